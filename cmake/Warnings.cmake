@@ -1,0 +1,10 @@
+add_library(hollomer_warnings INTERFACE)
+target_compile_options(hollomer_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(HOLLOMER_WERROR)
+  target_compile_options(hollomer_warnings INTERFACE -Werror)
+endif()
+if(HOLLOMER_SANITIZE)
+  target_compile_options(hollomer_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(hollomer_warnings INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,79 @@
+#include "driver/demo.h"
+
+#include <string>
+
+#include "driver/options.h"
+#include "driver/random.h"
+#include "driver/run_state.h"
+#include "driver/trig.h"
+#include "music/music.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
+#include "resources/font.h"
+#include "scenes/scenes.h"
+
+namespace hollomer {
+namespace {
+
+constexpr const char* archive_name = "HOLLOMER.BIN";
+constexpr const char* font_name = "DEMOFONT.BMF";
+constexpr const char* song_name = "HOLLOMER.FMT";
+
+void open_archive() {
+    RunState& run = run_state();
+    std::string error;
+    if (!dos_open(run.archive, archive_name, error)) {
+        // The demo has no message of its own for an archive it cannot open (no permission, a
+        // directory of that name); it says what the system said.
+        print_line(std::string("Cannot open ") + archive_name + ": " + error);
+        end_program(1);
+    }
+    if (run.archive.length == 0) {
+        dos_close(run.archive);
+        dos_delete(archive_name);
+        print_line(std::string("Cannot find ") + archive_name);
+        end_program(1);
+    }
+}
+
+void play_scene(void (*scene)(), const char* name) {
+    announce_scene(name);
+    scene();
+}
+
+}  // namespace
+
+void demo_main() {
+    RunState& run = run_state();
+    open_archive();
+
+    int n = font_size(font_name);
+    run.font.assign(2 * (static_cast<size_t>(n < 0 ? 0 : n) + 1), 0);
+    reserve_pattern_cells(run.pattern_cells, 0, 0);
+    seed_random();
+    choose_options();
+    build_trig_tables();
+    load_font(font_name, run.font);
+    set_graphics_mode();
+    if (music_init() != -1) {
+        print_line("Couldn't init music device!");
+        end_program(1);
+    }
+    int last_slot = song_size(song_name, 0);
+    int last_row = song_size(song_name, 1);
+    reserve_pattern_cells(run.pattern_cells, last_slot, last_row);
+    load_song(song_name);
+    set_graphics_mode();
+
+    play_scene(intro_credits, "intro_credits");
+    play_scene(space_poem, "space_poem");
+    play_scene(vector_balls, "vector_balls");
+    play_scene(fire_bands, "fire_bands");
+    play_scene(rotating_floor, "rotating_floor");
+    play_scene(plasma_greetings, "plasma_greetings");
+    play_scene(flag_memorial, "flag_memorial");
+    announce_scene("end_screen");
+    end_screen();
+}
+
+}  // namespace hollomer

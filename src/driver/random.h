@@ -1,0 +1,18 @@
+// The run-wide random generator: a 24-bit linear congruential generator with a fixed seed, so
+// that every run draws the same numbers.
+#pragma once
+
+#include <cstdint>
+
+namespace hollomer {
+
+// The state before the first draw: the seed 357.0 mixed in as the original runtime did.
+void seed_random();
+
+// The next uniform number in [0, 1).
+float next_random();
+
+// Number of draws since seeding (tests check the order of draws).
+uint64_t random_draw_count();
+
+}  // namespace hollomer

@@ -1,0 +1,23 @@
+// One face for the ways the demo can be seen: a window, a terminal, or nothing (headless).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/host_options.h"
+#include "platform/machine.h"
+
+namespace hollomer {
+
+struct FrontEnd {
+    std::string name;                               // "window", "terminal", "headless"
+    std::function<void(const Machine&)> present;    // the display as it stands at a retrace
+    std::function<void(Machine&)> poll_input;       // move pending keys into the keyboard queue
+    std::function<void(const Machine&, int status)> close;  // the program has ended
+};
+
+// A window on the desktop, or nullptr with why_not saying why none could be opened.
+std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std::string& why_not);
+
+}  // namespace hollomer

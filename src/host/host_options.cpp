@@ -1,0 +1,153 @@
+#include "host/host_options.h"
+
+#include <charconv>
+#include <functional>
+#include <string_view>
+
+namespace hollomer {
+namespace {
+
+struct OptionSpec {
+    std::string_view name;
+    bool takes_value;
+    std::string_view value_name;
+    std::string_view help;
+    std::function<bool(HostOptions&, std::string_view)> apply;
+};
+
+bool parse_int(std::string_view text, int64_t& out, int base = 10) {
+    if (text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+    return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+bool parse_port(std::string_view text, uint16_t& out) {
+    if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
+    int64_t v = 0;
+    if (!parse_int(text, v, 16) || v < 0 || v > 0xFFF0) return false;
+    out = static_cast<uint16_t>(v);
+    return true;
+}
+
+const std::vector<OptionSpec>& option_specs() {
+    static const std::vector<OptionSpec> specs = {
+        {"help", false, "", "show this help and the demo's own options", [](HostOptions& o, std::string_view) { o.help = true; return true; }},
+        {"version", false, "", "show the version", [](HostOptions& o, std::string_view) { o.version = true; return true; }},
+        {"dir", true, "DIR", "the directory the demo runs in (where HOLLOMER.BIN is looked up)",
+         [](HostOptions& o, std::string_view v) { o.dir = std::string(v); return !v.empty(); }},
+        {"headless", false, "", "no window, no audio device; virtual time, as fast as possible",
+         [](HostOptions& o, std::string_view) { o.front_end = FrontEndKind::headless; return true; }},
+        {"window", false, "", "play in a window (the default when a display is available)",
+         [](HostOptions& o, std::string_view) { o.front_end = FrontEndKind::window; return true; }},
+        {"terminal", false, "", "play in this terminal",
+         [](HostOptions& o, std::string_view) { o.front_end = FrontEndKind::terminal; return true; }},
+        {"frame-log", true, "FILE", "write a line per retrace and per scene start (see README)",
+         [](HostOptions& o, std::string_view v) { o.frame_log = std::string(v); return !v.empty(); }},
+        {"screenshot", true, "N:FILE.png", "save the display at retrace N as a PNG (repeatable)",
+         [](HostOptions& o, std::string_view v) {
+             auto colon = v.find(':');
+             int64_t n = 0;
+             if (colon == std::string_view::npos || !parse_int(v.substr(0, colon), n) || n < 0 ||
+                 colon + 1 >= v.size())
+                 return false;
+             o.screenshots.push_back({n, std::string(v.substr(colon + 1))});
+             return true;
+         }},
+        {"keys", true, "LIST", "keys delivered one by one, e.g. down,down,enter,esc,space,a",
+         [](HostOptions& o, std::string_view v) { o.keys = std::string(v); return true; }},
+        {"scale", true, "N", "window scale factor (whole 4:3 steps: 1 is 320x240)",
+         [](HostOptions& o, std::string_view v) {
+             int64_t n = 0;
+             if (!parse_int(v, n) || n < 1 || n > 16) return false;
+             o.scale = static_cast<int>(n);
+             return true;
+         }},
+        {"fullscreen", false, "", "start in fullscreen (Alt+Enter toggles)",
+         [](HostOptions& o, std::string_view) { o.fullscreen = true; return true; }},
+        {"wav", true, "FILE", "headless: write the soundtrack as heard to a WAV file",
+         [](HostOptions& o, std::string_view v) { o.wav = std::string(v); return !v.empty(); }},
+        {"midi-file", true, "FILE.mid", "headless: write the MPU-401 byte stream as a Standard MIDI File",
+         [](HostOptions& o, std::string_view v) { o.midi_file = std::string(v); return !v.empty(); }},
+        {"port-log", true, "FILE", "write every sound device port access (see README)",
+         [](HostOptions& o, std::string_view v) { o.port_log = std::string(v); return !v.empty(); }},
+        {"sb-base", true, "HEX", "base port of the emulated Sound Blaster (default 220)",
+         [](HostOptions& o, std::string_view v) { return parse_port(v, o.sb_base); }},
+        {"mpu-base", true, "HEX", "data port of the emulated MPU-401 (default 330)",
+         [](HostOptions& o, std::string_view v) { return parse_port(v, o.mpu_base); }},
+        {"midi", true, "synth|port|none", "where MIDI goes: software synthesizer, ALSA port, nowhere",
+         [](HostOptions& o, std::string_view v) {
+             if (v == "synth") o.midi = MidiOutput::synth;
+             else if (v == "port") o.midi = MidiOutput::port;
+             else if (v == "none") o.midi = MidiOutput::none;
+             else return false;
+             return true;
+         }},
+        {"midi-port", true, "CLIENT:PORT", "the ALSA sequencer port for --midi=port",
+         [](HostOptions& o, std::string_view v) { o.midi_port = std::string(v); return !v.empty(); }},
+        {"soundfont", true, "FILE", "the General MIDI soundfont for --midi=synth",
+         [](HostOptions& o, std::string_view v) { o.soundfont = std::string(v); return !v.empty(); }},
+        {"opl", true, "nuked|fast", "FM emulator: nuked (accurate, default) or fast",
+         [](HostOptions& o, std::string_view v) {
+             if (v != "nuked" && v != "fast") return false;
+             o.opl = std::string(v);
+             return true;
+         }},
+    };
+    return specs;
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
+    ParsedCommandLine result;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view word = argv[i];
+        bool taken = false;
+        if (word.starts_with("--")) {
+            std::string_view body = word.substr(2);
+            auto eq = body.find('=');
+            std::string_view name = body.substr(0, eq);
+            for (const auto& spec : option_specs()) {
+                if (spec.name != name) continue;
+                taken = true;
+                std::string_view value;
+                if (spec.takes_value) {
+                    if (eq != std::string_view::npos) {
+                        value = body.substr(eq + 1);
+                    } else {
+                        result.errors.push_back("--" + std::string(name) + " needs a value (" +
+                                                std::string(spec.value_name) + ")");
+                        break;
+                    }
+                } else if (eq != std::string_view::npos) {
+                    result.errors.push_back("--" + std::string(name) + " takes no value");
+                    break;
+                }
+                if (!spec.apply(result.host, value))
+                    result.errors.push_back("--" + std::string(name) + ": bad value '" +
+                                            std::string(value) + "' (" + std::string(spec.value_name) + ")");
+                break;
+            }
+        }
+        // Unknown words, --words included, belong to the demo, which ignores what it does not know.
+        if (!taken) {
+            if (!result.tail.empty()) result.tail += ' ';
+            result.tail += word;
+        }
+    }
+    return result;
+}
+
+std::string host_options_help() {
+    std::string text = "Host options:\n";
+    for (const auto& spec : option_specs()) {
+        std::string left = "  --" + std::string(spec.name);
+        if (spec.takes_value) left += "=" + std::string(spec.value_name);
+        if (left.size() < 28) left.resize(28, ' ');
+        else left += "  ";
+        text += left + std::string(spec.help) + "\n";
+    }
+    return text;
+}
+
+}  // namespace hollomer

@@ -1,0 +1,52 @@
+// The host's own command-line options: GNU-style words from a known list. Everything else is
+// the command tail that the demo reads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hollomer {
+
+struct ScreenshotRequest {
+    int64_t retrace = 0;
+    std::string path;
+};
+
+enum class FrontEndKind { automatic, window, terminal, headless };
+enum class MidiOutput { synth, port, none };
+
+struct HostOptions {
+    bool help = false;
+    bool version = false;
+    FrontEndKind front_end = FrontEndKind::automatic;
+    std::optional<std::string> dir;
+    std::optional<std::string> frame_log;
+    std::vector<ScreenshotRequest> screenshots;
+    std::optional<std::string> keys;
+    int scale = 0;                        // 0: fit the desktop
+    bool fullscreen = false;
+    std::optional<std::string> wav;
+    std::optional<std::string> midi_file;
+    std::optional<std::string> port_log;
+    uint16_t sb_base = 0x220;
+    uint16_t mpu_base = 0x330;
+    MidiOutput midi = MidiOutput::synth;
+    std::optional<std::string> midi_port;
+    std::optional<std::string> soundfont;
+    std::string opl = "nuked";
+};
+
+struct ParsedCommandLine {
+    HostOptions host;
+    std::string tail;                     // the demo's command tail
+    std::vector<std::string> errors;      // host options given wrongly
+};
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv);
+
+// The help text of the host options.
+std::string host_options_help();
+
+}  // namespace hollomer

@@ -1,0 +1,54 @@
+#include "host/key_script.h"
+
+#include <cctype>
+
+namespace hollomer {
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    KeyPress key;
+};
+
+// Names for keys that are not a single character; scan codes as a DOS BIOS gives them.
+constexpr NamedKey named_keys[] = {
+    {"up", {0, 72}},     {"down", {0, 80}},   {"left", {0, 75}},     {"right", {0, 77}},
+    {"home", {0, 71}},   {"end", {0, 79}},    {"pgup", {0, 73}},     {"pgdn", {0, 81}},
+    {"insert", {0, 82}}, {"delete", {0, 83}}, {"f1", {0, 59}},       {"f2", {0, 60}},
+    {"f3", {0, 61}},     {"f4", {0, 62}},     {"f5", {0, 63}},       {"f6", {0, 64}},
+    {"f7", {0, 65}},     {"f8", {0, 66}},     {"f9", {0, 67}},       {"f10", {0, 68}},
+    {"enter", {13, 28}}, {"esc", {27, 1}},    {"space", {32, 57}},   {"tab", {9, 15}},
+    {"backspace", {8, 14}}, {"comma", {',', 51}},
+};
+
+}  // namespace
+
+std::optional<std::vector<KeyPress>> parse_key_list(std::string_view list, std::string& error) {
+    std::vector<KeyPress> keys;
+    while (!list.empty()) {
+        auto comma = list.find(',');
+        std::string_view word = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        if (word.empty()) continue;
+        std::string lower;
+        for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        bool found = false;
+        for (const auto& named : named_keys) {
+            if (named.name == lower) {
+                keys.push_back(named.key);
+                found = true;
+                break;
+            }
+        }
+        if (found) continue;
+        if (word.size() == 1 && std::isprint(static_cast<unsigned char>(word[0]))) {
+            keys.push_back({static_cast<uint8_t>(word[0]), 0});
+            continue;
+        }
+        error = "unknown key '" + std::string(word) + "' in --keys";
+        return std::nullopt;
+    }
+    return keys;
+}
+
+}  // namespace hollomer

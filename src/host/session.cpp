@@ -1,0 +1,169 @@
+#include "host/session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "driver/demo.h"
+#include "driver/options.h"
+#include "driver/run_state.h"
+#include "host/display_capture.h"
+#include "host/front_end.h"
+#include "host/key_script.h"
+#include "host/png_file.h"
+#include "music/music.h"
+#include "platform/dos_file.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
+
+namespace hollomer {
+namespace {
+
+constexpr const char* archive_name = "HOLLOMER.BIN";
+// A headless run that polls an empty keyboard this often without a retrace in between is
+// waiting for a key that will never come.
+constexpr int64_t idle_key_polls_limit = 200000;
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string choose_directory(const HostOptions& options) {
+    if (options.dir) return *options.dir;
+    if (file_exists(archive_name)) return ".";
+    std::string installed = HOLLOMER_DATA_DIR;
+    if (file_exists(installed + "/" + archive_name)) return installed;
+    return ".";
+}
+
+struct SessionOutputs {
+    std::ofstream frame_log;
+    std::map<int64_t, std::vector<std::string>> screenshots;
+    std::vector<KeyPress> scripted_keys;
+    size_t next_scripted_key = 0;
+    bool keys_scripted = false;
+    int64_t idle_key_polls = 0;
+    std::string last_printed_line;
+    std::vector<std::string> problems;
+};
+
+void save_screenshots(SessionOutputs& out, const Machine& m) {
+    auto it = out.screenshots.find(m.clock.retraces);
+    if (it == out.screenshots.end()) return;
+    RenderedPicture picture = render_display(m);
+    for (const auto& path : it->second) {
+        std::string error;
+        if (!write_png_rgb24(path, picture.width, picture.height, picture.rgb, error))
+            out.problems.push_back("screenshot: " + error);
+    }
+    out.screenshots.erase(it);
+}
+
+}  // namespace
+
+int run_session(const ParsedCommandLine& command_line) {
+    const HostOptions& options = command_line.host;
+    SessionOutputs out;
+
+    std::unique_ptr<FrontEnd> front_end;
+    if (options.front_end == FrontEndKind::window || options.front_end == FrontEndKind::automatic) {
+        std::string why_not;
+        front_end = open_window_front_end(options, why_not);
+        if (!front_end) {
+            if (options.front_end == FrontEndKind::window) {
+                std::cerr << "hollomer: cannot open a window: " << why_not << "\n";
+                return 1;
+            }
+            std::cerr << "hollomer: no display available (" << why_not << "); running headless\n";
+        }
+    }
+    const bool headless = !front_end;
+
+    reset_machine(headless ? TimeSource::virtual_time : TimeSource::real_time);
+    reset_run_state();
+    reset_music();
+    set_dos_directory(choose_directory(options));
+    set_command_tail(command_line.tail);
+    Machine& m = pc();
+
+    if (options.frame_log) {
+        out.frame_log.open(*options.frame_log, std::ios::out | std::ios::trunc);
+        if (!out.frame_log) {
+            std::cerr << "hollomer: cannot write the frame log " << *options.frame_log << "\n";
+            return 1;
+        }
+    }
+    for (const auto& shot : options.screenshots) out.screenshots[shot.retrace].push_back(shot.path);
+    if (options.keys) {
+        std::string error;
+        auto keys = parse_key_list(*options.keys, error);
+        if (!keys) {
+            std::cerr << "hollomer: " << error << "\n";
+            return 1;
+        }
+        out.scripted_keys = std::move(*keys);
+        out.keys_scripted = true;
+    }
+
+    m.hooks.on_retrace = [&] {
+        out.idle_key_polls = 0;
+        if (out.frame_log.is_open())
+            out.frame_log << m.clock.retraces << ' ' << display_mode_name(m) << ' ' << display_sha256(m)
+                          << '\n';
+        if (!out.screenshots.empty()) save_screenshots(out, m);
+        if (front_end) {
+            front_end->present(m);
+            front_end->poll_input(m);
+        }
+    };
+    m.hooks.on_scene_start = [&](const char* name) {
+        if (out.frame_log.is_open())
+            out.frame_log << "scene " << name << ' ' << m.clock.retraces << ' ' << read_tick_counter()
+                          << '\n';
+    };
+    m.hooks.on_key_poll_empty = [&] {
+        if (front_end) front_end->poll_input(m);
+        if (!m.keys.empty()) return;
+        if (out.next_scripted_key < out.scripted_keys.size()) {
+            m.keys.push_back(out.scripted_keys[out.next_scripted_key++]);
+            return;
+        }
+        if (headless && ++out.idle_key_polls > idle_key_polls_limit) {
+            std::cerr << "hollomer: the demo is waiting for a key, and "
+                      << (out.keys_scripted ? "--keys gives no more keys"
+                                            : "a headless run has no keyboard (give --keys or -noconfig)")
+                      << "\n";
+            end_program(2);
+        }
+    };
+    m.hooks.on_print_line = [&](const std::string& line) { out.last_printed_line = line; };
+
+    int status = 0;
+    try {
+        demo_main();
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    }
+    dos_close(run_state().archive);
+    if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";
+    if (front_end) front_end->close(m, status);
+    if (out.frame_log.is_open()) {
+        out.frame_log.flush();
+        if (!out.frame_log) out.problems.push_back("the frame log could not be written completely");
+    }
+    for (const auto& [retrace, paths] : out.screenshots)
+        for (const auto& path : paths)
+            out.problems.push_back("screenshot " + path + ": the run ended before retrace " +
+                                   std::to_string(retrace));
+    for (const auto& problem : out.problems) std::cerr << "hollomer: " << problem << "\n";
+    return status;
+}
+
+}  // namespace hollomer

@@ -1,0 +1,46 @@
+// DOS file access as the demo uses it: open for reading and writing (creating a missing file),
+// length, close, delete, and byte reads at 1-based positions.
+//
+// Reads past the end of the file, or from position 0 (which DOS would refuse), give zero bytes,
+// so that a damaged archive can never make the program read outside what is there.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace hollomer {
+
+struct DosFile {
+    std::FILE* handle = nullptr;
+    std::string path;
+    int64_t length = 0;
+    int64_t position = 1;            // 1-based position of the next byte read
+    bool created = false;            // open made the file
+    int64_t handle_position = -1;    // where the stdio stream stands (1-based), -1 unknown
+};
+
+// The directory that file names are looked up in (the host sets it; default ".").
+void set_dos_directory(const std::string& directory);
+const std::string& dos_directory();
+
+// Open name in the DOS directory for reading and writing, creating it when missing. Falls back
+// to reading only when the file exists but cannot be written. Returns false when the file can
+// be neither opened nor created; error then says why.
+bool dos_open(DosFile& file, const std::string& name, std::string& error);
+void dos_close(DosFile& file);
+bool dos_delete(const std::string& name);
+
+// Position the next read at a 1-based byte position.
+void dos_seek(DosFile& file, int64_t position);
+
+// Read count bytes into out; bytes past the end of the file, or at position 0, are 0. Returns
+// the number of bytes that really came from the file.
+int64_t dos_read(DosFile& file, std::span<uint8_t> out);
+uint8_t dos_read_byte(DosFile& file);
+int16_t dos_read_word(DosFile& file);      // little-endian
+int32_t dos_read_dword(DosFile& file);     // little-endian
+bool dos_at_end(const DosFile& file);
+
+}  // namespace hollomer

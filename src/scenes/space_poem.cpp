@@ -1,0 +1,7 @@
+#include "scenes/scenes.h"
+
+namespace hollomer {
+
+void space_poem() {}
+
+}  // namespace hollomer

@@ -1,0 +1,7 @@
+#include "scenes/scenes.h"
+
+namespace hollomer {
+
+void vector_balls() {}
+
+}  // namespace hollomer

@@ -1,0 +1,41 @@
+// Tiny archives built in the tests, written to a fresh temporary directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hollomer::testing {
+
+struct TestEntry {
+    std::string name;        // "TITLE.PAL"
+    std::vector<uint8_t> data;
+};
+
+// The archive bytes: header, name records, location records, then the entries in order.
+std::vector<uint8_t> build_archive(const std::vector<TestEntry>& entries);
+
+// A streamed entry: the 7-byte header (zeros) and the payload.
+std::vector<uint8_t> streamed(const std::vector<uint8_t>& payload);
+
+// A fresh directory under the system's temporary directory, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+
+private:
+    std::string path_;
+};
+
+// Reset the emulated PC and the run state, write the archive as HOLLOMER.BIN into dir and open
+// it as the run-wide archive.
+void open_test_archive(const TempDir& dir, const std::vector<TestEntry>& entries);
+
+}  // namespace hollomer::testing
