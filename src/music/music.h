@@ -21,6 +21,9 @@ void load_song(std::string_view name);
 void music_seek(int order, int row);
 void music_tick();
 
+// Calls of music_tick since the last reset (tests check where scenes poll the music).
+uint64_t music_tick_count();
+
 // Forget the song and player (tests).
 void reset_music();
 

@@ -11,7 +11,11 @@ uint16_t probe_sb_base() { return 0x220; }
 int16_t song_size(std::string_view, int) { return 0; }
 void load_song(std::string_view) {}
 void music_seek(int, int) {}
-void music_tick() {}
-void reset_music() {}
+namespace {
+uint64_t ticks_polled = 0;
+}
+void music_tick() { ++ticks_polled; }
+uint64_t music_tick_count() { return ticks_polled; }
+void reset_music() { ticks_polled = 0; }
 
 }  // namespace hollomer
