@@ -1,0 +1,67 @@
+#include "note_names.h"
+
+#include <array>
+#include <cmath>
+
+namespace hollomer {
+
+namespace {
+
+constexpr std::array<int, 12> fnum_table = {363, 385, 408, 432, 458, 485,
+                                            514, 544, 577, 611, 647, 686};
+constexpr std::array<const char*, 12> pitch_names = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                                     "F#", "G-", "G#", "A-", "A#", "B-"};
+constexpr int key_offset = 13;   // MIDI key = note + 13
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string cell_token(uint8_t cell) {
+    if (cell == cell_empty) return "...";
+    if (cell == cell_note_off) return "===";
+    const int key = cell - 2 + key_offset;
+    const int octave = key / 12 - 1;
+    if (cell >= 0x80 || octave > 9) {
+        return std::string{'$', hex_digits[cell >> 4], hex_digits[cell & 15]};
+    }
+    return std::string(pitch_names[key % 12]) + static_cast<char>('0' + octave);
+}
+
+std::optional<uint8_t> parse_cell_token(std::string_view t) {
+    if (t.size() != 3) return std::nullopt;
+    if (t == "...") return cell_empty;
+    if (t == "===") return cell_note_off;
+    if (t[0] == '$') {
+        const int hi = hex_value(t[1]);
+        const int lo = hex_value(t[2]);
+        if (hi < 0 || lo < 0 || hi > 7) return std::nullopt;
+        return static_cast<uint8_t>(hi * 16 + lo);
+    }
+    for (int p = 0; p < 12; ++p) {
+        if (t[0] == pitch_names[p][0] && t[1] == pitch_names[p][1] && t[2] >= '0' && t[2] <= '9') {
+            const int key = (t[2] - '0' + 1) * 12 + p;
+            const int cell = key - key_offset + 2;
+            if (cell < 2 || cell > 127) return std::nullopt;
+            return static_cast<uint8_t>(cell);
+        }
+    }
+    return std::nullopt;
+}
+
+double fm_note_frequency(int note) {
+    const int block = (note / 12) & 7;
+    return fnum_table[note % 12] * 49716.0 / std::ldexp(1.0, 20 - block);
+}
+
+int fm_note_key(int note) {
+    return static_cast<int>(std::lrint(69.0 + 12.0 * std::log2(fm_note_frequency(note) / 440.0)));
+}
+
+}  // namespace hollomer

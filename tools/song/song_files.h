@@ -1,0 +1,19 @@
+// Reading and writing song files by kind: text sources (.song) and compiled FMT files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "song_data.h"
+
+namespace hollomer {
+
+std::vector<uint8_t> read_file_bytes(const std::string& path);
+void write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A path ending in ".song" is read as text, anything else as an FMT file. Throws
+// std::runtime_error with the path in the message.
+SongSource load_song_file(const std::string& path);
+
+}  // namespace hollomer

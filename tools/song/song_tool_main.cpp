@@ -1,0 +1,84 @@
+// hollomer-song: the composer's tool for the demo's soundtrack.
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/png_file.h"
+#include "piano_roll.h"
+#include "preview_render.h"
+#include "song_files.h"
+#include "song_fmt.h"
+#include "song_text.h"
+
+namespace {
+
+using namespace hollomer;
+
+void usage() {
+    std::fputs(
+        "usage: hollomer-song compile SONG.song OUT.FMT      song source to the demo's format\n"
+        "       hollomer-song decompile IN.FMT OUT.song      the reverse (checks the round trip)\n"
+        "       hollomer-song wav IN OUT.wav [MASK]          render to WAV (MASK: channels, hex)\n"
+        "       hollomer-song roll IN PREFIX                 piano rolls PREFIX-all.png, PREFIX-chN.png\n"
+        "IN is a .song source or an FMT file.\n",
+        stderr);
+}
+
+int compile(const std::string& in, const std::string& out) {
+    write_file_bytes(out, compile_fmt(load_song_file(in)));
+    return 0;
+}
+
+int decompile(const std::string& in, const std::string& out) {
+    const std::vector<uint8_t> bytes = read_file_bytes(in);
+    const SongSource song = decompile_fmt(bytes);
+    const std::string text = write_song_text(song);
+    if (compile_fmt(parse_song_text(text)) != bytes)
+        std::fprintf(stderr, "%s: note: the file is not in the compiler's canonical form (explicit "
+                             "empty cells, split or overshooting skips, NUL in names or overlaid "
+                             "slots); recompiling gives the same song in other bytes\n", in.c_str());
+    const std::vector<uint8_t> out_bytes(text.begin(), text.end());
+    write_file_bytes(out, out_bytes);
+    return 0;
+}
+
+int wav(const std::string& in, const std::string& out, int mask) {
+    PreviewOptions options;
+    options.channel_mask = mask;
+    const std::vector<int16_t> samples = render_preview(load_song_file(in), options);
+    std::string error;
+    if (!write_wav_mono16(out, samples, fm_sample_rate, error)) throw std::runtime_error(error);
+    return 0;
+}
+
+int roll(const std::string& in, const std::string& prefix) {
+    const SongSource song = load_song_file(in);
+    for (int c = -1; c < song_channels; ++c) {
+        const RollImage image = draw_piano_roll(song, c);
+        const std::string path = prefix + (c < 0 ? "-all.png" : "-ch" + std::to_string(c) + ".png");
+        std::string error;
+        if (!write_png_rgb24(path, image.width, image.height, image.rgb, error))
+            throw std::runtime_error(error);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 3 && args[0] == "compile") return compile(args[1], args[2]);
+        if (args.size() == 3 && args[0] == "decompile") return decompile(args[1], args[2]);
+        if ((args.size() == 3 || args.size() == 4) && args[0] == "wav")
+            return wav(args[1], args[2], args.size() == 4 ? std::stoi(args[3], nullptr, 16) : 0xFF);
+        if (args.size() == 3 && args[0] == "roll") return roll(args[1], args[2]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hollomer-song: %s\n", e.what());
+        return 1;
+    }
+    usage();
+    return 2;
+}
