@@ -33,8 +33,8 @@ std::vector<std::string> split_words(const std::string& line) {
         } else if (c == '"') {
             word.push_back(c);
             in_quotes = true;
-        } else if (c == '#') {
-            break;
+        } else if (c == '#' && word.empty()) {
+            break;   // a comment; '#' inside a word is a sharp
         } else if (c == ' ' || c == '\t' || c == '|' || c == '\r') {
             if (!word.empty()) words.push_back(word);
             word.clear();

@@ -13,7 +13,7 @@
 //     play 5 ticks=2              pattern slot, row duration in timer ticks
 //   trailer 00 01                 bytes after the pattern data (rarely needed)
 //
-// '#' starts a comment; a '|' between cells is allowed and ignored. Rows left out are empty.
+// '#' at the start of a word begins a comment (in a word it is a sharp); a '|' between cells is allowed and ignored. Rows left out are empty.
 #pragma once
 
 #include <string>

@@ -1,0 +1,143 @@
+// The soundtrack's tools: text <-> FMT, skip compression, note names, row timing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "note_names.h"
+#include "song_files.h"
+#include "song_fmt.h"
+#include "song_text.h"
+#include "song_timing.h"
+
+namespace hollomer {
+namespace {
+
+const std::string song_path = std::string(HOLLOMER_SOURCE_DIR) + "/assets/music/hollomer.song";
+
+SongSource small_song(int last_row) {
+    SongSource s;
+    s.prefix.assign(song_prefix_size, 0);
+    for (int c = 0; c < song_channels; ++c) s.instruments[c].name = "I" + std::to_string(c);
+    s.last_row = last_row;
+    s.patterns.push_back({0, std::vector<std::array<uint8_t, song_channels>>(last_row + 1)});
+    s.order.push_back({0, 2});
+    return s;
+}
+
+// The bytes of pattern data start after the header, order list, durations and slot list.
+std::vector<uint8_t> pattern_bytes(const SongSource& s) {
+    const std::vector<uint8_t> bytes = compile_fmt(s);
+    const size_t start = 218 + 2 * s.order.size() + s.patterns.size();
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end()};
+}
+
+TEST(SongTools, TheShippedSongRoundTripsThroughBothForms) {
+    const SongSource song = load_song_file(song_path);
+    const std::vector<uint8_t> fmt = compile_fmt(song);
+    const SongSource back = decompile_fmt(fmt);
+    EXPECT_EQ(compile_fmt(back), fmt);
+    EXPECT_EQ(compile_fmt(parse_song_text(write_song_text(back))), fmt);
+}
+
+TEST(SongTools, EmptyRunsBecomeSkipBytes) {
+    SongSource s = small_song(63);
+    s.patterns[0].cells[0][1] = 5;
+    s.patterns[0].cells[2][1] = 6;
+    const std::vector<uint8_t> data = pattern_bytes(s);
+    const std::vector<uint8_t> expected = {
+        0xBF,                     // channel 0: all 64 rows empty
+        0x05, 0x80, 0x06, 0xBC,   // channel 1: 5, empty, 6, then 61 empty rows
+        0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF};
+    EXPECT_EQ(data, expected);
+}
+
+TEST(SongTools, RunsLongerThan128CellsTakeTwoSkips) {
+    SongSource s = small_song(255);
+    s.patterns[0].cells[255][0] = 1;
+    const std::vector<uint8_t> data = pattern_bytes(s);
+    ASSERT_GE(data.size(), 4u);
+    EXPECT_EQ(data[0], 0xFF);   // 128 rows
+    EXPECT_EQ(data[1], 0xFE);   // 127 rows
+    EXPECT_EQ(data[2], 0x01);   // the note-off in row 255
+    EXPECT_EQ(data[3], 0xFF);   // channel 1 starts: 128 rows
+    EXPECT_EQ(data[4], 0xFF);
+}
+
+TEST(SongTools, NoteNamesNameTheSoundingPitch) {
+    struct Case { const char* name; int cell; double hz; };
+    const Case cases[] = {
+        {"C#4", 50, 275.37}, {"C-4", 49, 260.20}, {"A-4", 58, 437.72}, {"C#0", 2, 17.21},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_cell_token(c.name), c.cell) << c.name;
+        EXPECT_EQ(cell_token(static_cast<uint8_t>(c.cell)), c.name) << c.name;
+        EXPECT_NEAR(fm_note_frequency(c.cell - 2), c.hz, 0.01) << c.name;
+    }
+    for (int cell = 0; cell < 0x80; ++cell) {
+        const std::string token = cell_token(static_cast<uint8_t>(cell));
+        EXPECT_EQ(parse_cell_token(token), cell) << token;
+        if (cell >= 2 && cell < 98) {
+            EXPECT_EQ(fm_note_key(cell - 2), cell + 11) << token;   // within half a semitone
+        }
+    }
+    EXPECT_FALSE(parse_cell_token("H-4"));
+    EXPECT_FALSE(parse_cell_token("$80"));
+}
+
+TEST(SongTools, InstrumentFieldsKeepEveryRegisterByte) {
+    for (int value = 0; value < 256; ++value) {
+        std::array<uint8_t, 11> regs{};
+        regs.fill(static_cast<uint8_t>(value));
+        EXPECT_EQ(pack_instrument(unpack_instrument("X", regs)), regs) << value;
+    }
+}
+
+TEST(SongTools, RowTimesFollowThePlayer) {
+    SongSource s = small_song(63);
+    s.patterns.push_back({1, s.patterns[0].cells});
+    s.order = {{0, 2}, {1, 4}};
+    const SongSchedule schedule = song_schedule(s);
+    ASSERT_EQ(schedule.rows.size(), 126u);   // row 63 never plays
+    EXPECT_EQ(schedule.rows[62].tick, 124);
+    EXPECT_EQ(schedule.rows[63].tick, 130);  // old duration plus new duration
+    EXPECT_EQ(schedule.rows[63].order_pos, 1);
+    EXPECT_EQ(schedule.loop_tick, 130 + 63 * 4 + 2);
+}
+
+TEST(SongTools, DamagedOrOversizedFilesAreRefused) {
+    SongSource s = small_song(63);
+    std::vector<uint8_t> fmt = compile_fmt(s);
+    for (size_t cut : {size_t{0}, size_t{100}, size_t{218}, fmt.size() - 1}) {
+        const std::vector<uint8_t> part(fmt.begin(), fmt.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_THROW(decompile_fmt(part), std::runtime_error) << cut;
+    }
+    s.order[0].slot = 65;   // 64-row patterns have slots 0-64
+    EXPECT_THROW(compile_fmt(s), std::runtime_error);
+}
+
+TEST(SongTools, TextErrorsNameTheLine) {
+    const std::string text = "rows 64\npattern 0\n00 C-4 ... ... ... ... ... ... X-1\n";
+    try {
+        parse_song_text(text);
+        FAIL() << "accepted a bad cell";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+    }
+}
+
+TEST(SongTools, TheShippedSongFitsThePlayer) {
+    const SongSource song = load_song_file(song_path);
+    EXPECT_EQ(song.last_row, 63);
+    EXPECT_EQ(song.instruments[1].name, "BDRUM2");
+    EXPECT_EQ(song.instruments[2].name, "SNARE1");
+    EXPECT_EQ(song.instruments[3].name, "HIHAT1");
+    for (const StoredPattern& p : song.patterns)
+        for (uint8_t cell : p.cells[63]) EXPECT_EQ(cell, 0) << "slot " << p.slot;
+    const double seconds = song_schedule(song).loop_tick / timer_ticks_per_second;
+    EXPECT_GT(seconds, 140.0);
+    EXPECT_LT(seconds, 200.0);
+}
+
+}  // namespace
+}  // namespace hollomer
