@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/machine.h"
+#include "platform/platform.h"
 #include "resources/sprite.h"
 
 namespace hollomer {
@@ -52,6 +54,26 @@ TEST(Sprite, FullScreenWidthWordDrawsAll320Columns) {
     EXPECT_EQ(screen[320 * 2 + 1], 4);
     draw_sprite_masked(0, 1, image, screen, 0);
     EXPECT_EQ(screen[320 * 2 + 319], 4);
+}
+
+}  // namespace
+}  // namespace hollomer
+
+namespace hollomer {
+namespace {
+
+TEST(ImageCopy, PutAndGetRoundTripIncludingColourZero) {
+    reset_machine();
+    set_graphics_mode();
+    fill_rectangle(0, 0, 319, 199, 9);
+    std::vector<uint8_t> image = {24, 0, 2, 0, 1, 0, 2, 3, 4, 0};  // 3x2 with two zero pixels
+    put_image(317, 198, image);
+    EXPECT_EQ(read_pixel(318, 198), 0);  // colour 0 is copied too: put_image is opaque
+    EXPECT_EQ(read_pixel(319, 199), 0);
+    EXPECT_EQ(read_pixel(316, 198), 9);
+    std::vector<uint8_t> back(10, 0xEE);
+    get_image(317, 198, 319, 199, back);
+    EXPECT_EQ(back, image);
 }
 
 }  // namespace
