@@ -18,9 +18,9 @@ const std::string song_path = std::string(HOLLOMER_SOURCE_DIR) + "/assets/music/
 SongSource small_song(int last_row) {
     SongSource s;
     s.prefix.assign(song_prefix_size, 0);
-    for (int c = 0; c < song_channels; ++c) s.instruments[c].name = "I" + std::to_string(c);
+    for (int c = 0; c < fmt_channels; ++c) s.instruments[c].name = "I" + std::to_string(c);
     s.last_row = last_row;
-    s.patterns.push_back({0, std::vector<std::array<uint8_t, song_channels>>(last_row + 1)});
+    s.patterns.push_back({0, std::vector<std::array<uint8_t, fmt_channels>>(last_row + 1)});
     s.order.push_back({0, 2});
     return s;
 }

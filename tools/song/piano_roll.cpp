@@ -16,7 +16,7 @@ constexpr int lane_margin = 6;
 
 struct Colour { uint8_t r, g, b; };
 
-constexpr std::array<Colour, song_channels> channel_colours = {{
+constexpr std::array<Colour, fmt_channels> channel_colours = {{
     {90, 200, 255}, {255, 90, 70}, {255, 200, 60}, {200, 200, 200},
     {120, 255, 140}, {255, 120, 220}, {170, 140, 255}, {255, 160, 90},
 }};
@@ -102,7 +102,7 @@ RollImage draw_piano_roll(const SongSource& song, int channel) {
     const SongSchedule schedule = song_schedule(song);
     std::vector<Lane> lanes;
     int top = 0;
-    for (int c = 0; c < song_channels; ++c) {
+    for (int c = 0; c < fmt_channels; ++c) {
         if (channel >= 0 && c != channel) continue;
         lanes.push_back(lane_for(song, c, top));
         top += lanes.back().height();

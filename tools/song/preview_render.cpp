@@ -23,7 +23,7 @@ void set_up_chip(opl3_chip& chip, const SongSource& song) {
     for (int reg = 0; reg <= 0xF5; ++reg) OPL3_WriteReg(&chip, static_cast<Bit16u>(reg), 0);
     static constexpr std::array<int, 11> base = {0x20, 0x23, 0x40, 0x43, 0x60, 0x63,
                                                  0x80, 0x83, 0xE0, 0xE3, 0xC0};
-    for (int c = 0; c < song_channels; ++c) {
+    for (int c = 0; c < fmt_channels; ++c) {
         const int op = c % 3 + 8 * (c / 3);
         const auto regs = pack_instrument(song.instruments[c]);
         for (size_t i = 0; i < regs.size(); ++i) {
@@ -33,8 +33,8 @@ void set_up_chip(opl3_chip& chip, const SongSource& song) {
     }
 }
 
-void play_row(opl3_chip& chip, const std::array<uint8_t, song_channels>& row, int mask) {
-    for (int c = 0; c < song_channels; ++c) {
+void play_row(opl3_chip& chip, const std::array<uint8_t, fmt_channels>& row, int mask) {
+    for (int c = 0; c < fmt_channels; ++c) {
         const int cell = row[c];
         if (cell == 0 || !(mask >> c & 1)) continue;
         OPL3_WriteReg(&chip, static_cast<Bit16u>(0xA0 + c), 0);

@@ -9,7 +9,7 @@
 
 namespace hollomer {
 
-inline constexpr int song_channels = 8;
+inline constexpr int fmt_channels = 8;
 inline constexpr int song_prefix_size = 63;   // bytes before the instruments; the player skips them
 
 // One FM operator, the fields of its five registers (0x20, 0x40, 0x60, 0x80, 0xE0 + op).
@@ -40,7 +40,7 @@ struct SongInstrument {
 // One stored pattern: it fills `slot`; cells[row][channel], 0 empty, 1 note off, 2-127 notes.
 struct StoredPattern {
     int slot = 0;
-    std::vector<std::array<uint8_t, song_channels>> cells;   // last_row + 1 rows
+    std::vector<std::array<uint8_t, fmt_channels>> cells;   // last_row + 1 rows
 };
 
 struct OrderEntry {
@@ -50,7 +50,7 @@ struct OrderEntry {
 
 struct SongSource {
     std::vector<uint8_t> prefix;              // exactly 63 bytes
-    std::array<SongInstrument, song_channels> instruments;
+    std::array<SongInstrument, fmt_channels> instruments;
     int last_row = 63;                        // R: patterns hold R + 1 rows, R are played
     std::vector<StoredPattern> patterns;      // in storage order
     std::vector<OrderEntry> order;            // 1-256 entries

@@ -89,7 +89,7 @@ std::vector<uint8_t> compile_fmt(const SongSource& song) {
     for (const OrderEntry& e : song.order) out.push_back(static_cast<uint8_t>(e.ticks));
     for (const StoredPattern& p : song.patterns) out.push_back(static_cast<uint8_t>(p.slot));
     for (const StoredPattern& p : song.patterns)
-        for (int c = 0; c < song_channels; ++c) write_channel_stream(p, c, out);
+        for (int c = 0; c < fmt_channels; ++c) write_channel_stream(p, c, out);
     out.insert(out.end(), song.trailer.begin(), song.trailer.end());
     return out;
 }
@@ -120,7 +120,7 @@ SongSource decompile_fmt(std::span<const uint8_t> bytes) {
         p.cells.assign(song.last_row + 1, {});
     }
     for (StoredPattern& p : song.patterns) {
-        for (int c = 0; c < song_channels; ++c) {
+        for (int c = 0; c < fmt_channels; ++c) {
             int r = 0;
             while (r <= song.last_row) {
                 const uint8_t v = in.next();

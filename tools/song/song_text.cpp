@@ -178,7 +178,7 @@ std::string operator_line(const char* keyword, const OperatorFields& op) {
 SongSource parse_song_text(const std::string& text) {
     SongSource song;
     song.prefix.assign(song_prefix_size, 0);
-    std::array<bool, song_channels> have_instrument{};
+    std::array<bool, fmt_channels> have_instrument{};
     bool rows_given = false;
     enum class Section { none, instrument, pattern, order } section = Section::none;
     int instrument = -1;
@@ -205,7 +205,7 @@ SongSource parse_song_text(const std::string& text) {
             rows_given = true;
         } else if (key == "instrument") {
             if (words.size() != 3) throw ParseError(line, "instrument CHANNEL \"NAME\"");
-            instrument = parse_number(words[1], line, 0, song_channels - 1);
+            instrument = parse_number(words[1], line, 0, fmt_channels - 1);
             const std::vector<uint8_t> name = unquote(words[2], line);
             if (name.size() > 8) throw ParseError(line, "instrument names have 8 characters at most");
             song.instruments[instrument] = SongInstrument{};
@@ -243,9 +243,9 @@ SongSource parse_song_text(const std::string& text) {
         } else if (key[0] >= '0' && key[0] <= '9') {
             if (section != Section::pattern) throw ParseError(line, "a row outside a pattern");
             const int row = parse_number(key, line, 0, song.last_row);
-            if (words.size() != 1 + song_channels)
-                throw ParseError(line, "a row needs " + std::to_string(song_channels) + " cells");
-            for (int c = 0; c < song_channels; ++c) {
+            if (words.size() != 1 + fmt_channels)
+                throw ParseError(line, "a row needs " + std::to_string(fmt_channels) + " cells");
+            for (int c = 0; c < fmt_channels; ++c) {
                 const auto cell = parse_cell_token(words[1 + c]);
                 if (!cell) throw ParseError(line, "not a cell: " + words[1 + c]);
                 pattern->cells[row][c] = *cell;
@@ -254,7 +254,7 @@ SongSource parse_song_text(const std::string& text) {
             throw ParseError(line, "unknown keyword " + key);
         }
     }
-    for (int c = 0; c < song_channels; ++c)
+    for (int c = 0; c < fmt_channels; ++c)
         if (!have_instrument[c]) throw ParseError(line, "instrument " + std::to_string(c) + " is missing");
     if (song.patterns.empty()) throw ParseError(line, "the song has no pattern");
     if (song.order.empty()) throw ParseError(line, "the order list is empty");
@@ -267,7 +267,7 @@ std::string write_song_text(const SongSource& song) {
     while (!prefix.empty() && prefix.back() == 0) prefix.pop_back();
     out += "prefix " + quote(prefix) + "\n";
     out += "rows " + std::to_string(song.last_row + 1) + "\n\n";
-    for (int c = 0; c < song_channels; ++c) {
+    for (int c = 0; c < fmt_channels; ++c) {
         const SongInstrument& in = song.instruments[c];
         std::string name = in.name;
         while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -290,7 +290,7 @@ std::string write_song_text(const SongSource& song) {
             char num[24];
             std::snprintf(num, sizeof num, "%02zu ", r);
             out += num;
-            for (int c = 0; c < song_channels; ++c) {
+            for (int c = 0; c < fmt_channels; ++c) {
                 out += (c == 0 ? " " : (c == 1 || c == 4) ? " | " : " ");
                 out += cell_token(p.cells[r][c]);
             }

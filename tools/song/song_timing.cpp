@@ -18,14 +18,14 @@ SongSchedule song_schedule(const SongSource& song) {
     return s;
 }
 
-std::vector<std::vector<std::array<uint8_t, song_channels>>> loaded_slots(const SongSource& song) {
+std::vector<std::vector<std::array<uint8_t, fmt_channels>>> loaded_slots(const SongSource& song) {
     const int slots = song_highest_slot(song.last_row) + 1;
-    std::vector<std::vector<std::array<uint8_t, song_channels>>> cells(
-        slots, std::vector<std::array<uint8_t, song_channels>>(song.last_row + 1));
+    std::vector<std::vector<std::array<uint8_t, fmt_channels>>> cells(
+        slots, std::vector<std::array<uint8_t, fmt_channels>>(song.last_row + 1));
     for (const StoredPattern& p : song.patterns) {
         if (p.slot >= slots) continue;
         for (size_t r = 0; r < p.cells.size() && r < cells[p.slot].size(); ++r)
-            for (int c = 0; c < song_channels; ++c)
+            for (int c = 0; c < fmt_channels; ++c)
                 if (p.cells[r][c] != 0) cells[p.slot][r][c] = p.cells[r][c];
     }
     return cells;

@@ -29,6 +29,6 @@ SongSchedule song_schedule(const SongSource& song);
 
 // The cells each slot holds once every stored pattern is loaded, in the loader's manner (a
 // slot filled twice keeps the earlier cells where the later pattern is empty).
-std::vector<std::vector<std::array<uint8_t, song_channels>>> loaded_slots(const SongSource& song);
+std::vector<std::vector<std::array<uint8_t, fmt_channels>>> loaded_slots(const SongSource& song);
 
 }  // namespace hollomer

@@ -55,7 +55,7 @@ int wav(const std::string& in, const std::string& out, int mask) {
 
 int roll(const std::string& in, const std::string& prefix) {
     const SongSource song = load_song_file(in);
-    for (int c = -1; c < song_channels; ++c) {
+    for (int c = -1; c < fmt_channels; ++c) {
         const RollImage image = draw_piano_roll(song, c);
         const std::string path = prefix + (c < 0 ? "-all.png" : "-ch" + std::to_string(c) + ".png");
         std::string error;
