@@ -57,6 +57,11 @@ public:
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
+    void resize(int columns, int rows) {
+        std::system((tmux_ + " resize-window -t e2e -x " + std::to_string(columns) + " -y " +
+                     std::to_string(rows) + " >/dev/null 2>&1")
+                        .c_str());
+    }
     void send(const std::string& keys) {
         std::system((tmux_ + " send-keys -t e2e " + keys + " >/dev/null 2>&1").c_str());
     }
@@ -74,6 +79,21 @@ private:
     std::string tmux_;
     bool started_ = false;
 };
+
+// The column of the first half block on the given screen row, or -1.
+int first_half_block_column(const std::string& screen, int row) {
+    std::istringstream lines(screen);
+    std::string line;
+    for (int r = 0; r <= row; ++r)
+        if (!std::getline(lines, line)) return -1;
+    int column = 0;
+    for (size_t i = 0; i < line.size(); ++column) {
+        if (line.compare(i, 3, "\u2580") == 0) return column;
+        const unsigned char lead = static_cast<unsigned char>(line[i]);
+        i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    return -1;
+}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path);
@@ -129,6 +149,14 @@ TEST(TerminalEndToEnd, CtrlCInTheMiddleRestoresTheTerminal) {
     TmuxPane pane(dir, script(dir, "", HOLLOMER_TERMINAL_PROBE));
     play_probe_to_its_picture(pane);
     EXPECT_NE(pane.screen(true).find("38;5;"), std::string::npos) << "no 256-colour palette";
+    // The white diagonal starts at the picture's top left corner: at 160x60 the picture fills
+    // the width; at 80x24 it is 64 cells wide, 8 cells in from the left.
+    EXPECT_LE(first_half_block_column(pane.screen(), 0), 1);
+    pane.resize(80, 24);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (first_half_block_column(pane.screen(), 0) != 8 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(first_half_block_column(pane.screen(), 0), 8) << pane.screen();
     pane.send("C-c");
     ASSERT_TRUE(pane.wait_for("status=130")) << pane.screen();
     EXPECT_NE(pane.screen().find("probe ended 130"), std::string::npos);

@@ -151,33 +151,35 @@ struct Pen {
 
 void append_pen_change(std::string& out, Pen& pen, const TerminalCell& cell) {
     const bool needs_foreground = cell.glyph != U' ';
-    std::string params;
+    const size_t start = out.size();
+    out += "\x1b[";
+    const size_t first_param = out.size();
+    auto separate = [&] {
+        if (out.size() > first_param) out += ';';
+    };
     if (!pen.known) {
-        params = "0";
+        out += '0';
         pen = Pen{true, 0, 0, false};
     }
-    auto separate = [&] {
-        if (!params.empty()) params += ';';
-    };
     if (cell.blink != pen.blink) {
         separate();
-        params += cell.blink ? "5" : "25";
+        out += cell.blink ? "5" : "25";
         pen.blink = cell.blink;
     }
     if (needs_foreground && cell.foreground != pen.foreground) {
         separate();
-        append_colour(params, cell.foreground, false);
+        append_colour(out, cell.foreground, false);
         pen.foreground = cell.foreground;
     }
     if (cell.background != pen.background) {
         separate();
-        append_colour(params, cell.background, true);
+        append_colour(out, cell.background, true);
         pen.background = cell.background;
     }
-    if (params.empty()) return;
-    out += "\x1b[";
-    out += params;
-    out += 'm';
+    if (out.size() == first_param)
+        out.resize(start);  // the pen is right already
+    else
+        out += 'm';
 }
 
 }  // namespace
