@@ -31,11 +31,12 @@ constexpr std::string_view enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m
 // Undoes everything a frame or the entering may have left set.
 constexpr std::string_view leave_sequence = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-// What the signal handlers may touch.
-volatile std::sig_atomic_t pending_signal = 0;
-volatile std::sig_atomic_t window_resized = 0;
-volatile std::sig_atomic_t screen_entered = 0;
-volatile std::sig_atomic_t terminal_raw = 0;
+// What the signal handlers may touch; lock-free atomics, as the writer thread touches them too.
+std::atomic<int> pending_signal = 0;
+std::atomic<int> window_resized = 0;
+std::atomic<int> screen_entered = 0;
+std::atomic<int> terminal_raw = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 int signal_out_fd = -1;
 int signal_in_fd = -1;
 struct termios signal_saved_modes {};
@@ -46,7 +47,7 @@ struct sigaction previous_actions[NSIG];
 
 // Async-signal-safe: put the terminal back as it was.
 void restore_terminal_now() {
-    if (screen_entered) {
+    if (screen_entered.exchange(0)) {
         const char* p = leave_sequence.data();
         size_t left = leave_sequence.size();
         while (left > 0) {
@@ -56,12 +57,8 @@ void restore_terminal_now() {
             p += n;
             left -= static_cast<size_t>(n);
         }
-        screen_entered = 0;
     }
-    if (terminal_raw) {
-        ::tcsetattr(signal_in_fd, TCSANOW, &signal_saved_modes);
-        terminal_raw = 0;
-    }
+    if (terminal_raw.exchange(0)) ::tcsetattr(signal_in_fd, TCSANOW, &signal_saved_modes);
 }
 
 void on_ending_signal(int sig) {
@@ -173,7 +170,7 @@ struct TerminalSession {
             }
             if (broken) continue;
             std::string bytes;
-            if (!screen_entered) {
+            if (!has_shown) {
                 screen_entered = 1;
                 bytes = enter_sequence;
             }
@@ -185,10 +182,7 @@ struct TerminalSession {
     }
 
     void present(const Machine& m) {
-        if (window_resized) {
-            window_resized = 0;
-            size = query_size(out_fd);
-        }
+        if (window_resized.exchange(0)) size = query_size(out_fd);
         TerminalGrid grid = compose_terminal_grid(m, size, colours);
         {
             std::lock_guard lock(mutex);
@@ -198,7 +192,7 @@ struct TerminalSession {
     }
 
     void poll_input(Machine& m) {
-        if (pending_signal != 0) end_program(128 + pending_signal);
+        if (const int sig = pending_signal; sig != 0) end_program(128 + sig);
         if (in_fd < 0) return;
         TerminalInput input;
         const int64_t now = steady_us();
