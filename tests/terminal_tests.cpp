@@ -8,6 +8,8 @@
 #include "host/terminal_frame.h"
 #include "host/terminal_keys.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
+#include "resources/text_transition.h"
 
 namespace hollomer {
 namespace {
@@ -154,6 +156,32 @@ TEST(TerminalFrame, TextScreenIsCentredAndFollowsTheRowScan) {
     EXPECT_EQ(first_column(7, 26), U'Y');
     EXPECT_EQ(first_column(8, 2), U'B');
     EXPECT_EQ(first_column(8, 26), U'Z');   // the row below the screen has come into view
+}
+
+TEST(TerminalFrame, TextTransitionMovesOneRowEverySixteenFrames) {
+    reset_machine();
+    set_text_mode();
+    TextScreen old_screen{}, new_screen{};
+    for (int i = 0; i < text_screen_bytes; i += 2) {
+        new_screen[i] = static_cast<uint8_t>('A' + i / 160);
+        new_screen[i + 1] = 0x1F;
+    }
+    std::vector<int> changed_at;
+    TerminalGrid shown = compose_terminal_grid(pc(), {80, 25}, TerminalColours::truecolor);
+    pc().hooks.on_retrace = [&] {
+        TerminalGrid grid = compose_terminal_grid(pc(), {80, 25}, TerminalColours::truecolor);
+        if (!encode_terminal_frame(grid, &shown).empty())
+            changed_at.push_back(static_cast<int>(pc().clock.retraces));
+        shown = std::move(grid);
+    };
+    text_screen_reveal(old_screen, new_screen);
+    // Each row comes up when its scroll is half done, and the coarse scroll that follows shows
+    // the same cells again.
+    ASSERT_EQ(changed_at.size(), 25u);
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(changed_at[row], 16 * row + 9) << "row " << row;
+    EXPECT_EQ(shown.cells[0].glyph, U'A');
+    EXPECT_EQ(shown.cells[24 * 80].glyph, U'Y');
+    pc().hooks.on_retrace = nullptr;
 }
 
 TEST(Cp437, MapsGlyphsAndEncodesUtf8) {
