@@ -177,6 +177,17 @@ TEST(TerminalEndToEnd, SigtermRestoresTheTerminal) {
     expect_terminal_restored(pane, dir);
 }
 
+TEST(TerminalEndToEnd, CrashRestoresTheTerminal) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    TmuxPane pane(dir, script(dir, "", "ulimit -c 0; " + std::string(HOLLOMER_TERMINAL_PROBE) + " abort"));
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.wait_for("TERMINAL PROBE")) << pane.screen();
+    pane.send("Enter");
+    ASSERT_TRUE(pane.wait_for("status=134")) << pane.screen();
+    expect_terminal_restored(pane, dir);
+}
+
 TEST(TerminalEndToEnd, ProgramWithoutDisplayPlaysInTheTerminal) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;   // no HOLLOMER.BIN here

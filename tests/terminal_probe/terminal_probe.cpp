@@ -1,6 +1,8 @@
 // A small program for the terminal end-to-end test: shows a text page until Enter, then a mode
-// 13h picture until Esc, through the terminal front end, in real time as the demo would.
+// 13h picture until Esc, through the terminal front end, in real time as the demo would. With
+// the argument "abort" it crashes on Enter instead.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/front_end.h"
@@ -33,7 +35,8 @@ void draw_picture() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool crash = argc > 1 && std::string(argv[1]) == "abort";
     HostOptions options;
     std::string why_not;
     auto front_end = open_terminal_front_end(options, why_not);
@@ -56,6 +59,7 @@ int main() {
         print_line("TERMINAL PROBE");
         print_line("Press Enter");
         wait_for_key("\r");
+        if (crash) std::abort();
         draw_picture();
         wait_for_key("\x1b");
     } catch (const ProgramEnd& end) {
