@@ -252,6 +252,13 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const HostOptions&, std::strin
     signal_in_fd = session->in_fd;
     screen_entered = 0;
     terminal_raw = 0;
+    // A job in the background may not change the terminal's modes (it would be stopped for
+    // trying); it plays without a keyboard.
+    if (session->in_fd >= 0 && ::tcgetpgrp(session->in_fd) != ::getpgrp()) {
+        if (session->own_in_fd) ::close(session->in_fd);
+        session->in_fd = -1;
+        session->own_in_fd = false;
+    }
     if (session->in_fd >= 0 && ::tcgetattr(session->in_fd, &signal_saved_modes) == 0) {
         struct termios raw = signal_saved_modes;
         // Keys one by one, unechoed, Ctrl+C and Ctrl+S as bytes, Enter as 13. Output
