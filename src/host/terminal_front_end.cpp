@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -102,8 +103,11 @@ void remove_signal_handlers() {
 
 TerminalSize query_size(int fd) {
     struct winsize ws {};
+    // Beyond these the picture gains nothing (it is drawn at most 1:1) and the cells would
+    // only cost memory.
+    constexpr int most_columns = 1000, most_rows = 500;
     if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
-        return {ws.ws_col, ws.ws_row};
+        return {std::min<int>(ws.ws_col, most_columns), std::min<int>(ws.ws_row, most_rows)};
     return {80, 24};
 }
 
@@ -120,10 +124,14 @@ int64_t steady_us() {
         .count();
 }
 
-// Blocking write of all bytes; false when the terminal has gone.
-bool write_all(int fd, std::string_view bytes) {
+// Blocking write of all bytes, in pieces so that a slow terminal does not hold up the end of
+// the program by a whole frame; false when the terminal has gone or the rest is abandoned.
+// (A frame cut short is harmless: the ESC that starts the next sequence ends a broken one.)
+bool write_all(int fd, std::string_view bytes, const std::atomic<bool>& abandon) {
+    constexpr size_t piece = 16384;
     while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (abandon) return false;
+        ssize_t n = ::write(fd, bytes.data(), std::min(bytes.size(), piece));
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             if (errno == EAGAIN) {
                 struct pollfd p {fd, POLLOUT, 0};
@@ -149,6 +157,7 @@ struct TerminalSession {
     std::condition_variable wake;
     std::optional<TerminalGrid> mailbox;   // the latest frame not yet taken by the writer
     bool stopping = false;
+    std::atomic<bool> abandon_frame = false;
     std::thread writer;
 
     TerminalGrid shown;                // writer thread: what the terminal shows now
@@ -175,7 +184,7 @@ struct TerminalSession {
                 bytes = enter_sequence;
             }
             bytes += encode_terminal_frame(grid, has_shown ? &shown : nullptr);
-            if (!write_all(out_fd, bytes)) broken = true;
+            if (!write_all(out_fd, bytes, abandon_frame)) broken = true;
             shown = std::move(grid);
             has_shown = true;
         }
@@ -217,6 +226,7 @@ struct TerminalSession {
                 std::lock_guard lock(mutex);
                 stopping = true;
             }
+            abandon_frame = true;
             wake.notify_one();
             writer.join();
         }
