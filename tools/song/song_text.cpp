@@ -262,7 +262,9 @@ SongSource parse_song_text(const std::string& text) {
 }
 
 std::string write_song_text(const SongSource& song) {
-    std::string out;
+    std::string out =
+        "# Note names are the pitch the FM chip plays: cell c sounds as MIDI key c + 11, about\n"
+        "# 10 cents flat (C-4 = cell 49). Row durations are in timer ticks, 18.2065 a second.\n\n";
     std::vector<uint8_t> prefix = song.prefix;
     while (!prefix.empty() && prefix.back() == 0) prefix.pop_back();
     out += "prefix " + quote(prefix) + "\n";
