@@ -11,6 +11,7 @@
 #include "song_files.h"
 #include "song_fmt.h"
 #include "song_text.h"
+#include "song_timing.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void usage() {
         "       hollomer-song decompile IN.FMT OUT.song      the reverse (checks the round trip)\n"
         "       hollomer-song wav IN OUT.wav [MASK]          render to WAV (MASK: channels, hex)\n"
         "       hollomer-song roll IN PREFIX                 piano rolls PREFIX-all.png, PREFIX-chN.png\n"
+        "       hollomer-song times IN                       when each order entry starts\n"
         "IN is a .song source or an FMT file.\n",
         stderr);
 }
@@ -53,6 +55,21 @@ int wav(const std::string& in, const std::string& out, int mask) {
     return 0;
 }
 
+int times(const std::string& in) {
+    const SongSource song = load_song_file(in);
+    const SongSchedule schedule = song_schedule(song);
+    std::printf("entry slot ticks  start tick  start s\n");
+    for (const PlayedRow& row : schedule.rows) {
+        if (row.row != 0) continue;
+        const OrderEntry& e = song.order[row.order_pos];
+        std::printf("%5d %4d %5d %11lld %8.2f\n", row.order_pos, e.slot, e.ticks,
+                    static_cast<long long>(row.tick), row.tick / timer_ticks_per_second);
+    }
+    std::printf("loop %lld ticks, %.2f s\n", static_cast<long long>(schedule.loop_tick),
+                schedule.loop_tick / timer_ticks_per_second);
+    return 0;
+}
+
 int roll(const std::string& in, const std::string& prefix) {
     const SongSource song = load_song_file(in);
     for (int c = -1; c < fmt_channels; ++c) {
@@ -75,6 +92,7 @@ int main(int argc, char** argv) {
         if ((args.size() == 3 || args.size() == 4) && args[0] == "wav")
             return wav(args[1], args[2], args.size() == 4 ? std::stoi(args[3], nullptr, 16) : 0xFF);
         if (args.size() == 3 && args[0] == "roll") return roll(args[1], args[2]);
+        if (args.size() == 2 && args[0] == "times") return times(args[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hollomer-song: %s\n", e.what());
         return 1;
