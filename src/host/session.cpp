@@ -12,6 +12,7 @@
 #include "driver/demo.h"
 #include "driver/options.h"
 #include "driver/run_state.h"
+#include "host/audio_session.h"
 #include "host/display_capture.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
@@ -92,6 +93,12 @@ int run_session(const ParsedCommandLine& command_line) {
     set_dos_directory(choose_directory(options));
     set_command_tail(command_line.tail);
     Machine& m = pc();
+    std::string audio_error;
+    AudioSessionPtr audio = start_audio_session(options, !headless, audio_error);
+    if (!audio) {
+        std::cerr << "hollomer: " << audio_error << "\n";
+        return 1;
+    }
 
     if (options.frame_log) {
         out.frame_log.open(*options.frame_log, std::ios::out | std::ios::trunc);
@@ -152,6 +159,7 @@ int run_session(const ParsedCommandLine& command_line) {
         status = end.status;
     }
     dos_close(run_state().archive);
+    finish_audio_session(*audio, out.problems);
     if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";
     if (front_end) front_end->close(m, status);
     if (out.frame_log.is_open()) {

@@ -1,0 +1,89 @@
+#include "host/opl_renderer.h"
+
+#include <soxr.h>
+
+#include <string>
+
+extern "C" {
+#include <adplug/nukedopl.h>
+}
+
+namespace hollomer {
+
+struct OplRenderer {
+    opl3_chip chip{};
+    soxr_t resampler = nullptr;
+    int64_t chip_samples = 0;
+    std::vector<int16_t> block;
+    std::vector<float> input;
+    std::vector<float> output;
+};
+
+namespace {
+
+constexpr int64_t block_samples = 512;
+
+void resample(OplRenderer& r, const float* in, size_t frames) {
+    // Room for everything this input can give, so that all of it is taken in one call.
+    const size_t room = frames * output_sample_rate / opl_sample_rate + 256;
+    for (;;) {
+        const size_t old = r.output.size();
+        r.output.resize(old + 2 * room);
+        size_t taken = 0, made = 0;
+        soxr_process(r.resampler, in, frames, &taken, r.output.data() + old, room, &made);
+        r.output.resize(old + 2 * made);
+        if (in == nullptr ? made < room : taken >= frames) return;
+        if (in) {
+            in += 2 * taken;
+            frames -= taken;
+        }
+    }
+}
+
+}  // namespace
+
+void OplRendererDeleter::operator()(OplRenderer* r) const {
+    if (r->resampler) soxr_delete(r->resampler);
+    delete r;
+}
+
+OplRendererPtr make_opl_renderer(std::string* why_not) {
+    OplRendererPtr r(new OplRenderer);
+    OPL3_Reset(&r->chip, static_cast<Bit32u>(opl_sample_rate));
+    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_error_t error = nullptr;
+    r->resampler = soxr_create(static_cast<double>(opl_sample_rate),
+                               static_cast<double>(output_sample_rate), 2, &error, &io, &quality,
+                               &runtime);
+    if (!r->resampler) {
+        if (why_not) *why_not = error ? error : "soxr_create failed";
+        return nullptr;
+    }
+    r->block.resize(2 * block_samples);
+    r->input.resize(2 * block_samples);
+    return r;
+}
+
+void opl_render_to(OplRenderer& r, int64_t end) {
+    while (r.chip_samples < end) {
+        const int64_t n = std::min(block_samples, end - r.chip_samples);
+        for (int64_t i = 0; i < n; ++i) OPL3_Generate(&r.chip, &r.block[2 * i]);
+        for (int64_t i = 0; i < 2 * n; ++i) r.input[i] = static_cast<float>(r.block[i]) / 32768.0f;
+        resample(r, r.input.data(), static_cast<size_t>(n));
+        r.chip_samples += n;
+    }
+}
+
+void opl_write_register(OplRenderer& r, uint8_t reg, uint8_t value) {
+    OPL3_WriteReg(&r.chip, reg, value);
+}
+
+void opl_flush(OplRenderer& r) { resample(r, nullptr, 0); }
+
+int64_t opl_chip_samples(const OplRenderer& r) { return r.chip_samples; }
+std::vector<float>& opl_output(OplRenderer& r) { return r.output; }
+double opl_resampler_delay(const OplRenderer& r) { return soxr_delay(r.resampler); }
+
+}  // namespace hollomer

@@ -1,0 +1,36 @@
+// Real-time play: an SDL2 audio device at 48,000 Hz stereo, fed on its callback thread from the
+// time-stamped sound events that the demo thread queues.
+//
+// Latency: emulated time t is rendered into the stream where the device plays it at wall time
+// t + realtime_audio_lag_us, plus the 256-frame device buffer (5.3 ms). The lag covers two
+// device buffers, the resampler's delay and a millisecond of scheduling slack, so every event
+// of a buffer has arrived before the callback renders it. The demo thread never waits: it
+// only appends to a mutex-guarded vector that the callback swaps out.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sound_events.h"
+
+namespace hollomer {
+
+inline constexpr int realtime_audio_buffer_frames = 256;
+inline constexpr int64_t realtime_audio_lag_us = 13000;
+
+struct RealtimeAudio;
+struct RealtimeAudioDeleter {
+    void operator()(RealtimeAudio* audio) const;
+};
+using RealtimeAudioPtr = std::unique_ptr<RealtimeAudio, RealtimeAudioDeleter>;
+
+// nullptr with why_not set when no audio device can be opened. wall_start is the emulated
+// clock's wall-clock origin.
+RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont,
+                                     std::chrono::steady_clock::time_point wall_start,
+                                     std::string& why_not);
+void realtime_audio_queue(RealtimeAudio& audio, const SoundEvent& event);
+
+}  // namespace hollomer
