@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -150,6 +151,44 @@ TEST(Sound, ASustainedFmNoteHasItsPitch) {
         EXPECT_GT(rms(pcm, 0.2, 0.9), 1000) << "cell " << int{c.cell};
         EXPECT_LT(rms(pcm, 1.2, 1.25), 10) << "cell " << int{c.cell} << " after the note-off";
     }
+}
+
+}  // namespace
+}  // namespace hollomer
+
+namespace hollomer {
+namespace {
+
+TEST(SoundFiles, MidiPlaysThroughTheSynthesizerAndIsRecorded) {
+    if (!find_soundfont(std::nullopt)) GTEST_SKIP() << "no General MIDI soundfont installed";
+    testing::TempDir dir;
+    HostOptions options;
+    options.wav = dir.file("midi.wav");
+    options.midi_file = dir.file("midi.mid");
+    options.port_log = dir.file("ports.log");
+    play_headless(dir, one_note_song(62, 10, "LEAD    "), MusicOutputKind::mpu401, 0x330, 40, options);
+    Pcm pcm = read_wav(*options.wav);
+    EXPECT_GT(rms(pcm, 0.1, 0.4), 100);
+
+    std::ifstream mid(*options.midi_file, std::ios::binary);
+    std::vector<uint8_t> smf{std::istreambuf_iterator<char>(mid), std::istreambuf_iterator<char>()};
+    ASSERT_GT(smf.size(), 22u);
+    EXPECT_EQ(std::string(smf.begin(), smf.begin() + 4), "MThd");
+    EXPECT_EQ(std::vector<uint8_t>(smf.begin() + 8, smf.begin() + 14), (std::vector<uint8_t>{0, 0, 0, 1, 0x27, 0x10}));
+    const std::vector<uint8_t> reset_escape = {0xF7, 0x01, 0xFF, 0x00, 0xF7, 0x01, 0x3F};
+    EXPECT_NE(std::search(smf.begin(), smf.end(), reset_escape.begin(), reset_escape.end()), smf.end());
+    const std::vector<uint8_t> note_on = {0x90, 76, 0x7F};
+    EXPECT_NE(std::search(smf.begin(), smf.end(), note_on.begin(), note_on.end()), smf.end());
+
+    std::ifstream log(*options.port_log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), 258u + 28u);
+    EXPECT_EQ(lines[0], "1 out 331 01");     // the first MPU-401 command byte, 1 us into the run
+    EXPECT_EQ(lines[2], "3 out 331 ff");
+    EXPECT_EQ(lines[256], "257 out 330 ff");
+    EXPECT_EQ(lines[257], "258 out 330 3f");
+    EXPECT_EQ(lines[258].substr(lines[258].find(' ')), " out 330 c0");
 }
 
 }  // namespace

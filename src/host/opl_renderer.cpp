@@ -47,11 +47,11 @@ void OplRendererDeleter::operator()(OplRenderer* r) const {
     delete r;
 }
 
-OplRendererPtr make_opl_renderer(std::string* why_not) {
+OplRendererPtr make_opl_renderer(std::string* why_not, bool low_latency) {
     OplRendererPtr r(new OplRenderer);
     OPL3_Reset(&r->chip, static_cast<Bit32u>(opl_sample_rate));
     soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_quality_spec_t quality = soxr_quality_spec(low_latency ? SOXR_HQ | SOXR_MINIMUM_PHASE : SOXR_HQ, 0);
     soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     soxr_error_t error = nullptr;
     r->resampler = soxr_create(static_cast<double>(opl_sample_rate),

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace hollomer {
@@ -19,7 +20,9 @@ struct OplRendererDeleter {
 using OplRendererPtr = std::unique_ptr<OplRenderer, OplRendererDeleter>;
 
 // A chip at reset. Returns nullptr (and why) when the resampler cannot be made.
-OplRendererPtr make_opl_renderer(std::string* why_not = nullptr);
+// low_latency: a minimum-phase filter that holds back about 270 output frames (5.6 ms) instead
+// of the linear-phase filter's 870 (18 ms), for real-time play; files use linear phase.
+OplRendererPtr make_opl_renderer(std::string* why_not = nullptr, bool low_latency = false);
 
 // Generate chip samples up to (not including) chip sample index `end`, then apply a write.
 void opl_render_to(OplRenderer& r, int64_t end);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -29,13 +30,15 @@ struct RealtimeAudio {
 namespace {
 
 constexpr int64_t slack_us = 1000;
+// What the low-latency resampler holds back (about 270 frames, 5.6 ms, as fed here) before
+// it has started.
+constexpr int64_t default_resampler_hold_frames = 300;
 
 int64_t frame_time_us(int64_t frame) { return frame * 1000000 / output_sample_rate; }
 
-void fill(RealtimeAudio& a, int16_t* out, int frames) {
-    const int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - a.wall_start)
-                             .count();
+}  // namespace
+
+void realtime_audio_fill(RealtimeAudio& a, int16_t* out, int frames, int64_t wall) {
     if (!a.started) {
         a.started = true;
         a.next_frame = output_frame_at(wall - realtime_audio_lag_us);
@@ -55,10 +58,10 @@ void fill(RealtimeAudio& a, int16_t* out, int frames) {
         ++a.next_frame;
     }
     const int wanted = frames - done;
-    const int64_t horizon = frame_time_us(a.next_frame + wanted) + slack_us +
-                            (a.renderer.opl ? static_cast<int64_t>(opl_resampler_delay(*a.renderer.opl) *
-                                                                   1e6 / output_sample_rate)
-                                            : 0);
+    const int64_t hold = a.renderer.opl
+                             ? static_cast<int64_t>(std::ceil(opl_resampler_delay(*a.renderer.opl))) + 8
+                             : default_resampler_hold_frames;
+    const int64_t horizon = frame_time_us(a.next_frame + wanted + hold) + slack_us;
     while (!a.pending.empty() && a.pending.front().time_us < horizon) {
         sound_apply(a.renderer, a.pending.front());
         a.pending.pop_front();
@@ -80,15 +83,30 @@ void fill(RealtimeAudio& a, int16_t* out, int frames) {
         std::fprintf(stderr, "hollomer: %s\n", a.renderer.problems[a.problems_reported++].c_str());
 }
 
+namespace {
+
 void callback(void* user, Uint8* stream, int bytes) {
-    fill(*static_cast<RealtimeAudio*>(user), reinterpret_cast<int16_t*>(stream), bytes / 4);
+    auto& audio = *static_cast<RealtimeAudio*>(user);
+    const int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - audio.wall_start)
+                             .count();
+    realtime_audio_fill(audio, reinterpret_cast<int16_t*>(stream), bytes / 4, wall);
 }
 
 }  // namespace
 
+RealtimeAudioPtr make_deviceless_realtime_audio(std::optional<std::string> soundfont) {
+    RealtimeAudioPtr a(new RealtimeAudio);
+    a->renderer.soundfont = std::move(soundfont);
+    a->renderer.low_latency = true;
+    return a;
+}
+
 void RealtimeAudioDeleter::operator()(RealtimeAudio* a) const {
-    if (a->device) SDL_CloseAudioDevice(a->device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (a->device) {
+        SDL_CloseAudioDevice(a->device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     delete a;
 }
 
@@ -100,8 +118,15 @@ RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont,
         return nullptr;
     }
     RealtimeAudioPtr a(new RealtimeAudio);
+    struct QuitUnlessOpen {
+        RealtimeAudio* audio;
+        ~QuitUnlessOpen() {
+            if (audio->device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    } quit_unless_open{a.get()};
     a->wall_start = wall_start;
     a->renderer.soundfont = std::move(soundfont);
+    a->renderer.low_latency = true;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(output_sample_rate);
     want.format = AUDIO_S16SYS;

@@ -3,12 +3,13 @@
 //
 // Latency: emulated time t is rendered into the stream where the device plays it at wall time
 // t + realtime_audio_lag_us, plus the 256-frame device buffer (5.3 ms). The lag covers two
-// device buffers, the resampler's delay and a millisecond of scheduling slack, so every event
+// device buffers, the low-latency resampler's delay (5.6 ms) and a millisecond of scheduling slack, so every event
 // of a buffer has arrived before the callback renders it. The demo thread never waits: it
 // only appends to a mutex-guarded vector that the callback swaps out.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@
 namespace hollomer {
 
 inline constexpr int realtime_audio_buffer_frames = 256;
-inline constexpr int64_t realtime_audio_lag_us = 13000;
+inline constexpr int64_t realtime_audio_lag_us = 18000;
 
 struct RealtimeAudio;
 struct RealtimeAudioDeleter {
@@ -32,5 +33,10 @@ RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont,
                                      std::chrono::steady_clock::time_point wall_start,
                                      std::string& why_not);
 void realtime_audio_queue(RealtimeAudio& audio, const SoundEvent& event);
+
+// The callback's work: the next `frames` frames, played from wall-clock time wall_us (since
+// the emulated clock's start). With a stream made without a device, tests call it directly.
+void realtime_audio_fill(RealtimeAudio& audio, int16_t* out, int frames, int64_t wall_us);
+RealtimeAudioPtr make_deviceless_realtime_audio(std::optional<std::string> soundfont);
 
 }  // namespace hollomer
