@@ -74,9 +74,10 @@ void BM_SoxrResample49716To48000(benchmark::State& state) {
 }
 BENCHMARK(BM_SoxrResample49716To48000);
 
-// The whole Nuked + soxr path of the host, with the eight voices sounding.
+// The whole Nuked + soxr path of the host, with a voice sounding; argument 1: the real-time
+// (low-latency) resampler.
 void BM_OplRendererPath(benchmark::State& state) {
-    OplRendererPtr r = make_opl_renderer();
+    OplRendererPtr r = make_opl_renderer(nullptr, state.range(0) != 0);
     static constexpr uint8_t voice[][2] = {{0x20, 0x21}, {0x23, 0x21}, {0x43, 0x00}, {0x63, 0xF2},
                                            {0x83, 0x24}, {0xA0, 0x63}, {0xB0, 0x32}};
     for (const auto& v : voice) opl_write_register(*r, v[0], v[1]);
@@ -88,7 +89,7 @@ void BM_OplRendererPath(benchmark::State& state) {
     }
     set_rate_counters(state, samples, static_cast<double>(opl_sample_rate));
 }
-BENCHMARK(BM_OplRendererPath);
+BENCHMARK(BM_OplRendererPath)->Arg(0)->Arg(1);
 
 // One row with a note on all eight channels (32 opl_write calls, 1312 status reads) through
 // music_tick on the emulated FM chip; rows of 0 ticks so every call plays one.

@@ -53,6 +53,11 @@ OplRendererPtr make_opl_renderer(std::string* why_not, bool low_latency) {
     soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     soxr_quality_spec_t quality = soxr_quality_spec(low_latency ? SOXR_HQ | SOXR_MINIMUM_PHASE : SOXR_HQ, 0);
     soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    if (low_latency) {
+        // Small transforms keep the output close behind the input: at most about 300 frames.
+        runtime.log2_min_dft_size = 8;
+        runtime.log2_large_dft_size = 10;
+    }
     soxr_error_t error = nullptr;
     r->resampler = soxr_create(static_cast<double>(opl_sample_rate),
                                static_cast<double>(output_sample_rate), 2, &error, &io, &quality,

@@ -11,6 +11,7 @@ namespace hollomer {
 
 inline constexpr int64_t opl_sample_rate = 49716;
 inline constexpr int64_t output_sample_rate = 48000;
+inline constexpr int64_t opl_low_latency_hold_frames = 300;
 
 struct OplRenderer;
 
@@ -20,8 +21,9 @@ struct OplRendererDeleter {
 using OplRendererPtr = std::unique_ptr<OplRenderer, OplRendererDeleter>;
 
 // A chip at reset. Returns nullptr (and why) when the resampler cannot be made.
-// low_latency: a minimum-phase filter that holds back about 270 output frames (5.6 ms) instead
-// of the linear-phase filter's 870 (18 ms), for real-time play; files use linear phase.
+// low_latency: a minimum-phase filter with small transforms, which holds back at most about 300
+// output frames (6.2 ms) instead of the linear-phase filter's 900 (19 ms), for real-time play;
+// files use linear phase.
 OplRendererPtr make_opl_renderer(std::string* why_not = nullptr, bool low_latency = false);
 
 // Generate chip samples up to (not including) chip sample index `end`, then apply a write.

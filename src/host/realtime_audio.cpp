@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -30,9 +29,7 @@ struct RealtimeAudio {
 namespace {
 
 constexpr int64_t slack_us = 1000;
-// What the low-latency resampler holds back (about 270 frames, 5.6 ms, as fed here) before
-// it has started.
-constexpr int64_t default_resampler_hold_frames = 300;
+
 
 int64_t frame_time_us(int64_t frame) { return frame * 1000000 / output_sample_rate; }
 
@@ -58,10 +55,7 @@ void realtime_audio_fill(RealtimeAudio& a, int16_t* out, int frames, int64_t wal
         ++a.next_frame;
     }
     const int wanted = frames - done;
-    const int64_t hold = a.renderer.opl
-                             ? static_cast<int64_t>(std::ceil(opl_resampler_delay(*a.renderer.opl))) + 8
-                             : default_resampler_hold_frames;
-    const int64_t horizon = frame_time_us(a.next_frame + wanted + hold) + slack_us;
+    const int64_t horizon = frame_time_us(a.next_frame + wanted + opl_low_latency_hold_frames) + slack_us;
     while (!a.pending.empty() && a.pending.front().time_us < horizon) {
         sound_apply(a.renderer, a.pending.front());
         a.pending.pop_front();

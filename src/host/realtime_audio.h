@@ -3,7 +3,7 @@
 //
 // Latency: emulated time t is rendered into the stream where the device plays it at wall time
 // t + realtime_audio_lag_us, plus the 256-frame device buffer (5.3 ms). The lag covers two
-// device buffers, the low-latency resampler's delay (5.6 ms) and a millisecond of scheduling slack, so every event
+// device buffers, the low-latency resampler's hold (6.2 ms) and a millisecond of scheduling slack, so every event
 // of a buffer has arrived before the callback renders it. The demo thread never waits: it
 // only appends to a mutex-guarded vector that the callback swaps out.
 #pragma once
@@ -19,7 +19,7 @@
 namespace hollomer {
 
 inline constexpr int realtime_audio_buffer_frames = 256;
-inline constexpr int64_t realtime_audio_lag_us = 18000;
+inline constexpr int64_t realtime_audio_lag_us = 19000;
 
 struct RealtimeAudio;
 struct RealtimeAudioDeleter {
