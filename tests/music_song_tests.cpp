@@ -187,11 +187,10 @@ TEST(LoadSong, FmInstrumentsGoToTheirChannelsOperatorRegisters) {
 TEST(LoadSong, MidiSendsTheFixedProgramsAndVolumesAndMapsTheDrums) {
     testing::TempDir dir;
     FmtSong song;
-    const char* names[8] = {"BDRUM2  ", "SNARE1\0\0", "HIHAT1\0\0", "hihat1  ",
-                            "SNARE1 ",  "BDRUM2", "HIHAT 1 ", "LEAD    "};
-    for (int i = 0; i < 8; ++i) song.instruments[i].name = std::string(names[i], 8);
-    song.instruments[4].name = "SNARE1 ";               // 7 bytes and a NUL pad
-    song.instruments[5].name = "BDRUM2";                // 6 bytes and two NULs
+    // The builder pads short names with NUL bytes.
+    const std::string names[8] = {"BDRUM2  ", std::string("SNARE1\0\0", 8), std::string("HIHAT1\0\0", 8),
+                                  "hihat1  ", "SNARE1 ", "BDRUM2", "HIHAT 1 ", "LEAD    "};
+    for (int i = 0; i < 8; ++i) song.instruments[i].name = names[i];
     song.patterns = {empty_pattern(0, 63)};
     Loaded loaded = load_test_song(dir, testing::build_fmt(song), MusicOutputKind::mpu401, 0x330);
     testing::PortTrace expected;
