@@ -47,7 +47,9 @@ std::vector<char> play_headless(const testing::TempDir& dir, const std::vector<u
     run_state().options.output_kind = kind;
     run_state().options.output_port = port;
     std::string error;
-    AudioSessionPtr session = start_audio_session(options, false, error);
+    std::vector<std::string> notices;
+    AudioSessionPtr session = start_audio_session(options, false, notices, error);
+    EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(session) << error;
     if (!session) return {};
     EXPECT_EQ(music_init(), -1);

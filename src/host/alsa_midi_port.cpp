@@ -16,7 +16,15 @@ void AlsaMidiPortDeleter::operator()(AlsaMidiPort* p) const {
     delete p;
 }
 
+namespace {
+
+// ALSA reports failed steps on standard error by itself; the one line that matters is ours.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
 AlsaMidiPortPtr open_alsa_midi_port(const std::optional<std::string>& destination, std::string& why_not) {
+    snd_lib_error_set_handler(quiet_alsa);
     AlsaMidiPortPtr p(new AlsaMidiPort);
     if (int err = snd_seq_open(&p->seq, "default", SND_SEQ_OPEN_OUTPUT, 0); err < 0) {
         p->seq = nullptr;

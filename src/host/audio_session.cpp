@@ -1,6 +1,5 @@
 #include "host/audio_session.h"
 
-#include <iostream>
 #include <utility>
 
 #include "host/alsa_midi_port.h"
@@ -68,7 +67,8 @@ void AudioSessionDeleter::operator()(AudioSession* s) const {
     delete s;
 }
 
-AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, std::string& error) {
+AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time,
+                                    std::vector<std::string>& notices, std::string& error) {
     AudioSessionPtr s(new AudioSession);
     s->hardware = std::make_shared<SoundHardware>();
     s->hardware->config.sb_base = options.sb_base;
@@ -78,21 +78,20 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
     if (options.midi == MidiOutput::synth) {
         soundfont = find_soundfont(options.soundfont);
         if (!soundfont)
-            std::cerr << "hollomer: "
-                      << (options.soundfont ? "cannot read the soundfont " + *options.soundfont
-                                            : std::string("no General MIDI soundfont found (install "
-                                                          "timgm6mb-soundfont or give --soundfont=FILE)"))
-                      << "; MIDI plays silently\n";
+            notices.push_back((options.soundfont ? "cannot read the soundfont " + *options.soundfont
+                                                 : std::string("no General MIDI soundfont found (install "
+                                                               "timgm6mb-soundfont or give --soundfont=FILE)")) +
+                              "; MIDI plays silently");
     }
     if (options.midi == MidiOutput::port && real_time) {
         std::string why;
         s->midi_port = open_alsa_midi_port(options.midi_port, why);
-        if (!s->midi_port) std::cerr << "hollomer: " << why << "; MIDI plays silently\n";
+        if (!s->midi_port) notices.push_back(why + "; MIDI plays silently");
     }
     if (real_time) {
         std::string why;
         s->realtime = open_realtime_audio(soundfont, pc().clock.wall_start, why);
-        if (!s->realtime) std::cerr << "hollomer: no audio device (" << why << "); playing silently\n";
+        if (!s->realtime) notices.push_back("no audio device (" + why + "); playing silently");
     }
     if (options.wav) {
         s->wav = wav_open(*options.wav, error);
@@ -119,6 +118,8 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
 void finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
     s.hardware->sink = nullptr;
     s.hardware->on_access = nullptr;
+    if (s.realtime)
+        for (auto& p : close_realtime_audio(*s.realtime)) problems.push_back(p);
     s.realtime.reset();
     s.midi_port.reset();
     std::string error;

@@ -17,9 +17,10 @@ struct AudioSessionDeleter {
 using AudioSessionPtr = std::unique_ptr<AudioSession, AudioSessionDeleter>;
 
 // Call after reset_machine. real_time: play on an audio device. Problems that leave the demo
-// playing (no audio device, no soundfont) are printed at once, one line each; a file that
-// cannot be written is an error (nullptr, error set).
-AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, std::string& error);
+// playing (no audio device, no soundfont) go to notices, one line each, for the caller to
+// show; a file that cannot be written is an error (nullptr, error set).
+AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time,
+                                    std::vector<std::string>& notices, std::string& error);
 
 // The program has ended: render the soundtrack to the end and complete the files.
 void finish_audio_session(AudioSession& session, std::vector<std::string>& problems);

@@ -1,8 +1,8 @@
 #include "host/realtime_audio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -22,7 +22,6 @@ struct RealtimeAudio {
     SoundRenderer renderer;
     bool started = false;
     int64_t next_frame = 0;                 // renderer frame of the next frame played
-    size_t problems_reported = 0;
     std::vector<float> mix;
 };
 
@@ -73,11 +72,13 @@ void realtime_audio_fill(RealtimeAudio& a, int16_t* out, int frames, int64_t wal
     // A short take is silence; the renderer catches up by itself on the next call.
     if (a.renderer.mixed < a.next_frame + wanted) a.renderer.mixed = a.next_frame + wanted;
     a.next_frame += wanted;
-    while (a.problems_reported < a.renderer.problems.size())
-        std::fprintf(stderr, "hollomer: %s\n", a.renderer.problems[a.problems_reported++].c_str());
 }
 
 namespace {
+
+// ALSA reports every failed step of opening a device on standard error by itself; the one line
+// that matters is ours.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
 void callback(void* user, Uint8* stream, int bytes) {
     auto& audio = *static_cast<RealtimeAudio*>(user);
@@ -97,16 +98,14 @@ RealtimeAudioPtr make_deviceless_realtime_audio(std::optional<std::string> sound
 }
 
 void RealtimeAudioDeleter::operator()(RealtimeAudio* a) const {
-    if (a->device) {
-        SDL_CloseAudioDevice(a->device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    close_realtime_audio(*a);
     delete a;
 }
 
 RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont,
                                      std::chrono::steady_clock::time_point wall_start,
                                      std::string& why_not) {
+    snd_lib_error_set_handler(quiet_alsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why_not = SDL_GetError();
         return nullptr;
@@ -136,6 +135,15 @@ RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont,
     }
     SDL_PauseAudioDevice(a->device, 0);
     return a;
+}
+
+std::vector<std::string> close_realtime_audio(RealtimeAudio& a) {
+    if (a.device) {
+        SDL_CloseAudioDevice(a.device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        a.device = 0;
+    }
+    return a.renderer.problems;
 }
 
 void realtime_audio_queue(RealtimeAudio& a, const SoundEvent& event) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sound_events.h"
 
@@ -33,6 +34,8 @@ RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont,
                                      std::chrono::steady_clock::time_point wall_start,
                                      std::string& why_not);
 void realtime_audio_queue(RealtimeAudio& audio, const SoundEvent& event);
+// Stop the device; the problems the audio thread met (e.g. a soundfont that would not load).
+std::vector<std::string> close_realtime_audio(RealtimeAudio& audio);
 
 // The callback's work: the next `frames` frames, played from wall-clock time wall_us (since
 // the emulated clock's start). With a stream made without a device, tests call it directly.

@@ -103,10 +103,16 @@ int run_session(const ParsedCommandLine& command_line) {
     set_command_tail(command_line.tail);
     Machine& m = pc();
     std::string audio_error;
-    AudioSessionPtr audio = start_audio_session(options, !headless, audio_error);
+    std::vector<std::string> audio_notices;
+    AudioSessionPtr audio = start_audio_session(options, !headless, audio_notices, audio_error);
     if (!audio) {
         std::cerr << "hollomer: " << audio_error << "\n";
         return 1;
+    }
+    // A line on a terminal that shows the demo would be drawn over; it waits for the end.
+    for (auto& notice : audio_notices) {
+        if (front_end && front_end->name == "terminal") out.problems.push_back(notice);
+        else std::cerr << "hollomer: " << notice << "\n";
     }
 
     if (options.frame_log) {
