@@ -91,6 +91,22 @@ void BM_OplRendererPath(benchmark::State& state) {
 }
 BENCHMARK(BM_OplRendererPath)->Arg(0)->Arg(1);
 
+// --opl=fast: adplug's MAME core through the same path.
+void BM_FastOplRendererPath(benchmark::State& state) {
+    OplRendererPtr r = make_opl_renderer(nullptr, false, true);
+    static constexpr uint8_t voice[][2] = {{0x20, 0x21}, {0x23, 0x21}, {0x43, 0x00}, {0x63, 0xF2},
+                                           {0x83, 0x24}, {0xA0, 0x63}, {0xB0, 0x32}};
+    for (const auto& v : voice) opl_write_register(*r, v[0], v[1]);
+    int64_t samples = 0;
+    for (auto _ : state) {
+        opl_render_to(*r, opl_chip_samples(*r) + 4096);
+        opl_output(*r).clear();
+        samples += 4096;
+    }
+    set_rate_counters(state, samples, static_cast<double>(opl_sample_rate));
+}
+BENCHMARK(BM_FastOplRendererPath);
+
 // One row with a note on all eight channels (32 opl_write calls, 1312 status reads) through
 // music_tick on the emulated FM chip; rows of 0 ticks so every call plays one.
 void BM_MusicTickFullFmRow(benchmark::State& state) {

@@ -57,7 +57,7 @@ TEST(RealtimeAudio, ANoteIsHeardAtItsTimePlusTheFixedLatency) {
 TEST(RealtimeAudio, OpensAndClosesOnSdlsDummyDevice) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    RealtimeAudioPtr audio = open_realtime_audio(std::nullopt, std::chrono::steady_clock::now(), why);
+    RealtimeAudioPtr audio = open_realtime_audio(std::nullopt, false, std::chrono::steady_clock::now(), why);
     ::unsetenv("SDL_AUDIODRIVER");
     if (!audio) GTEST_SKIP() << "SDL has no dummy audio driver here: " << why;
     realtime_audio_queue(*audio, opl(0, 0xA0, 0x63));

@@ -139,19 +139,22 @@ TEST(Sound, TheSameSongRenderedTwiceGivesTheSameWavBytes) {
 
 TEST(Sound, ASustainedFmNoteHasItsPitch) {
     // n = 57: block 4, semitone 9, F-number 611: 611 * 49716 / 2^16 = 463.5 Hz.
-    struct Case { uint8_t cell; int fnum; int block; };
-    for (Case c : {Case{2 + 4 * 12 + 9, 611, 4}, Case{2 + 3 * 12 + 0, 363, 3}, Case{2 + 5 * 12 + 11, 686, 5}}) {
+    // The fast core (--opl=fast) plays the same pitch.
+    struct Case { uint8_t cell; int fnum; int block; const char* core; };
+    for (Case c : {Case{2 + 4 * 12 + 9, 611, 4, "nuked"}, Case{2 + 3 * 12 + 0, 363, 3, "nuked"},
+                   Case{2 + 5 * 12 + 11, 686, 5, "nuked"}, Case{2 + 4 * 12 + 9, 611, 4, "fast"}}) {
         testing::TempDir dir;
         HostOptions options;
         options.wav = dir.file("note.wav");
+        options.opl = c.core;
         // 20 rows of one tick: about 1.1 s of the note.
         play_headless(dir, one_note_song(c.cell, 20), MusicOutputKind::fm_chip, 0x388, 90, options);
         Pcm pcm = read_wav(*options.wav);
         ASSERT_GT(pcm.samples.size(), 2u * 48000);
         const double expected = c.fnum * 49716.0 / std::pow(2.0, 20 - c.block);
-        EXPECT_NEAR(measured_frequency(pcm, 0.2, 0.9), expected, expected * 0.0005) << "cell " << int{c.cell};
-        EXPECT_GT(rms(pcm, 0.2, 0.9), 1000) << "cell " << int{c.cell};
-        EXPECT_LT(rms(pcm, 1.2, 1.25), 10) << "cell " << int{c.cell} << " after the note-off";
+        EXPECT_NEAR(measured_frequency(pcm, 0.2, 0.9), expected, expected * 0.0005) << c.core << " cell " << int{c.cell};
+        EXPECT_GT(rms(pcm, 0.2, 0.9), 1000) << c.core << " cell " << int{c.cell};
+        EXPECT_LT(rms(pcm, 1.2, 1.25), 10) << c.core << " cell " << int{c.cell} << " after the note-off";
     }
 }
 
@@ -181,6 +184,14 @@ TEST(SoundFiles, MidiPlaysThroughTheSynthesizerAndIsRecorded) {
     EXPECT_NE(std::search(smf.begin(), smf.end(), reset_escape.begin(), reset_escape.end()), smf.end());
     const std::vector<uint8_t> note_on = {0x90, 76, 0x7F};
     EXPECT_NE(std::search(smf.begin(), smf.end(), note_on.begin(), note_on.end()), smf.end());
+
+    // The synthesizer renders the same bytes again.
+    HostOptions again;
+    again.wav = dir.file("again.wav");
+    play_headless(dir, one_note_song(62, 10, "LEAD    "), MusicOutputKind::mpu401, 0x330, 40, again);
+    std::ifstream first_wav(*options.wav, std::ios::binary), second_wav(*again.wav, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(first_wav), std::istreambuf_iterator<char>(),
+                           std::istreambuf_iterator<char>(second_wav), std::istreambuf_iterator<char>()));
 
     std::ifstream log(*options.port_log);
     std::vector<std::string> lines;

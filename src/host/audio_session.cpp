@@ -90,7 +90,7 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time,
     }
     if (real_time) {
         std::string why;
-        s->realtime = open_realtime_audio(soundfont, pc().clock.wall_start, why);
+        s->realtime = open_realtime_audio(soundfont, options.opl == "fast", pc().clock.wall_start, why);
         if (!s->realtime) notices.push_back("no audio device (" + why + "); playing silently");
     }
     if (options.wav) {
@@ -98,6 +98,7 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time,
         if (!s->wav) return nullptr;
         s->wav_renderer = std::make_unique<SoundRenderer>();
         s->wav_renderer->soundfont = soundfont;
+        s->wav_renderer->fast_opl = options.opl == "fast";
         s->wav_frames.resize(2 * wav_chunk_frames);
     }
     if (options.midi_file) {

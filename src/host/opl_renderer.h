@@ -24,7 +24,9 @@ using OplRendererPtr = std::unique_ptr<OplRenderer, OplRendererDeleter>;
 // low_latency: a minimum-phase filter with small transforms, which holds back at most about 300
 // output frames (6.2 ms) instead of the linear-phase filter's 900 (19 ms), for real-time play;
 // files use linear phase.
-OplRendererPtr make_opl_renderer(std::string* why_not = nullptr, bool low_latency = false);
+// fast_core: adplug's MAME core (about 7 times faster, less exact, mono) instead of Nuked OPL3.
+OplRendererPtr make_opl_renderer(std::string* why_not = nullptr, bool low_latency = false,
+                                 bool fast_core = false);
 
 // Generate chip samples up to (not including) chip sample index `end`, then apply a write.
 void opl_render_to(OplRenderer& r, int64_t end);

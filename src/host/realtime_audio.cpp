@@ -102,7 +102,7 @@ void RealtimeAudioDeleter::operator()(RealtimeAudio* a) const {
     delete a;
 }
 
-RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont,
+RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont, bool fast_opl,
                                      std::chrono::steady_clock::time_point wall_start,
                                      std::string& why_not) {
     snd_lib_error_set_handler(quiet_alsa);
@@ -120,6 +120,7 @@ RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont,
     a->wall_start = wall_start;
     a->renderer.soundfont = std::move(soundfont);
     a->renderer.low_latency = true;
+    a->renderer.fast_opl = fast_opl;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(output_sample_rate);
     want.format = AUDIO_S16SYS;

@@ -30,7 +30,7 @@ using RealtimeAudioPtr = std::unique_ptr<RealtimeAudio, RealtimeAudioDeleter>;
 
 // nullptr with why_not set when no audio device can be opened. wall_start is the emulated
 // clock's wall-clock origin.
-RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont,
+RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont, bool fast_opl,
                                      std::chrono::steady_clock::time_point wall_start,
                                      std::string& why_not);
 void realtime_audio_queue(RealtimeAudio& audio, const SoundEvent& event);

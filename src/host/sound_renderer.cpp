@@ -14,7 +14,7 @@ int64_t source_end(const SoundSource& s, const std::vector<float>& data) {
 
 void start_opl(SoundRenderer& r, int64_t time_us) {
     std::string why;
-    r.opl = make_opl_renderer(&why, r.low_latency);
+    r.opl = make_opl_renderer(&why, r.low_latency, r.fast_opl);
     if (!r.opl) {
         r.problems.push_back("FM sound: " + why);
         return;

@@ -25,6 +25,7 @@ struct SoundSource {
 struct SoundRenderer {
     std::optional<std::string> soundfont;   // MIDI by the synthesizer when set
     bool low_latency = false;               // real-time play: the short resampler filter
+    bool fast_opl = false;                  // --opl=fast: the MAME core
     OplRendererPtr opl;
     int64_t opl_chip_offset = 0;            // chip sample index of the renderer's first sample
     SoundSource opl_source;
