@@ -68,6 +68,7 @@ void put_character(Machine& m, uint8_t ch) {
 
 void print(std::string_view text, bool line_end) {
     Machine& m = pc();
+    if (m.hooks.on_print) m.hooks.on_print(text, text_attribute(m.console), line_end);
     for (char ch : text) put_character(m, static_cast<uint8_t>(ch));
     m.console.pending_line.append(text);
     if (line_end) {
@@ -107,7 +108,10 @@ void set_graphics_mode() {
 void set_text_mode() {
     Machine& m = pc();
     m.mode = DisplayMode::text;
-    for (int i = 0; i < text_memory_bytes / 2; ++i) {
+    // Pages 0 and 1 (the shown page and the row below it) are cleared; page 2 onwards keeps
+    // what it holds, since the configuration screen puts its picture there before the mode set
+    // and copies it to page 0 afterwards.
+    for (int i = 0; i < text_page2_offset / 2; ++i) {
         m.text[2 * i] = ' ';
         m.text[2 * i + 1] = 0x07;
     }
