@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ OptionsRun choose(const std::string& tail, std::vector<float> clock_readings = {
         run.line_ends.push_back(line_end);
     };
     pc().keys.push_back({13, 28});
+    pc().hooks.on_key_poll_empty = [] { throw std::runtime_error("the screen wants more keys"); };
     set_command_tail(tail);
     try {
         choose_options();
