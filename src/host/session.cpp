@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "driver/demo.h"
 #include "driver/options.h"
@@ -55,6 +57,7 @@ struct SessionOutputs {
     std::string last_printed_line;
     std::vector<PrintedText> printed;     // kept for the usage text only
     std::string last_scene;
+    std::chrono::steady_clock::time_point last_idle_present{};
     std::vector<std::string> problems;
 };
 
@@ -147,7 +150,18 @@ int run_session(const ParsedCommandLine& command_line) {
                           << '\n';
     };
     m.hooks.on_key_poll_empty = [&] {
-        if (front_end) front_end->poll_input(m);
+        if (front_end) {
+            // A screen waiting for a key makes no retrace waits: show what it drew (the
+            // configuration menus) at about the frame rate, and do not spin the CPU.
+            const auto now = std::chrono::steady_clock::now();
+            if (now - out.last_idle_present >= std::chrono::milliseconds(14)) {
+                front_end->present(m);
+                out.last_idle_present = now;
+            }
+            front_end->poll_input(m);
+            if (m.keys.empty() && out.next_scripted_key >= out.scripted_keys.size())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (!m.keys.empty()) return;
         if (out.next_scripted_key < out.scripted_keys.size()) {
             m.keys.push_back(out.scripted_keys[out.next_scripted_key++]);
