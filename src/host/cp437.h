@@ -1,17 +1,20 @@
-// Code page 437, the character set of the VGA's text mode, as Unicode.
+// The PC's character set (code page 437) as Unicode, for showing text-mode cells in a terminal
+// or as text.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace hollomer {
 
-// The Unicode character that the VGA shows for a text-mode character byte. The control range
-// 1-31 and 127 are the ROM font's glyphs (smileys, card suits, arrows, the house); 0 shows as a
-// blank and maps to a space.
-char32_t cp437_to_unicode(uint8_t character);
+// The Unicode character that the VGA ROM font shows for a character code.
+char32_t cp437_to_unicode(uint8_t code);
 
-// Append a code point as UTF-8.
-void append_utf8(std::string& out, char32_t code_point);
+// The character code that shows c, if the character set has it (printable codes only).
+std::optional<uint8_t> unicode_to_cp437(char32_t c);
+
+// Append c to out as UTF-8 (U+FFFD for a value that is no character).
+void append_utf8(std::string& out, char32_t c);
 
 }  // namespace hollomer

@@ -91,18 +91,26 @@ int run_session(const ParsedCommandLine& command_line) {
     const bool usage_only = usage_requested(prepare_command_line(command_line.tail));
 
     std::unique_ptr<FrontEnd> front_end;
-    if (!usage_only &&
-        (options.front_end == FrontEndKind::window || options.front_end == FrontEndKind::automatic)) {
-        std::string why_not;
-        front_end = open_window_front_end(options, why_not);
-        if (!front_end) {
-            if (options.front_end == FrontEndKind::window) {
-                std::cerr << "hollomer: cannot open a window: " << why_not << "\n";
-                return 1;
-            }
-            std::cerr << "hollomer: no display available (" << why_not << "); running headless\n";
+    const FrontEndKind kind = usage_only ? FrontEndKind::headless : options.front_end;
+    std::string why_no_window, why_no_terminal;
+    if (kind == FrontEndKind::window || kind == FrontEndKind::automatic) {
+        front_end = open_window_front_end(options, why_no_window);
+        if (!front_end && kind == FrontEndKind::window) {
+            std::cerr << "hollomer: cannot open a window: " << why_no_window << "\n";
+            return 1;
         }
     }
+    // Without a window, the terminal we were started from shows the demo.
+    if (!front_end && (kind == FrontEndKind::terminal || kind == FrontEndKind::automatic)) {
+        front_end = open_terminal_front_end(options, why_no_terminal);
+        if (!front_end && kind == FrontEndKind::terminal) {
+            std::cerr << "hollomer: cannot play in the terminal: " << why_no_terminal << "\n";
+            return 1;
+        }
+    }
+    if (!front_end && kind == FrontEndKind::automatic)
+        std::cerr << "hollomer: no display available (" << why_no_window << "; " << why_no_terminal
+                  << "); running headless\n";
     const bool headless = !front_end;
 
     reset_machine(headless ? TimeSource::virtual_time : TimeSource::real_time);
@@ -188,13 +196,12 @@ int run_session(const ParsedCommandLine& command_line) {
         status = end.status;
     }
     dos_close(run_state().archive);
-    if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";
+    // The front end gives the terminal back first, so that what follows stays on the screen.
     if (front_end) front_end->close(m, status);
+    if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";
     if (usage_only && status == 0)
         std::cout << printed_text_to_terminal(out.printed, ::isatty(1)) << std::flush;
-    const bool terminal_shows_end = front_end && front_end->name == "terminal";
-    if (status == 0 && out.last_scene == "end_screen" && m.mode == DisplayMode::text && ::isatty(1) &&
-        !terminal_shows_end)
+    if (status == 0 && out.last_scene == "end_screen" && m.mode == DisplayMode::text && ::isatty(1))
         leave_text_screen_on_terminal(m);
     if (out.frame_log.is_open()) {
         out.frame_log.flush();
