@@ -107,6 +107,13 @@ TEST(ScreensSession, DosPromptWithTheCommand) {
     for (int cell = 0; cell < 2000; ++cell) ASSERT_EQ(pc().text[cell * 2 + 1], 0x07);
     EXPECT_EQ(pc().console.cursor_row, 4);
     EXPECT_EQ(pc().console.cursor_column, 0);
+
+    // A tail longer than the screen fills it and stops at its last cell.
+    reset_machine();
+    write_dos_prompt_screen(pc(), std::string(3000, 'w') + "\xC3\xA9");
+    EXPECT_EQ(pc().text[3998], 'w');
+    for (size_t i = 4000; i < pc().text.size(); ++i) ASSERT_EQ(pc().text[i], 0) << i;
+    EXPECT_EQ(pc().console.cursor_row, 24);
 }
 
 }  // namespace
