@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "host/midi_synth.h"
 #include "host/realtime_audio.h"
 #include "platform/sound_events.h"
 #include "support/fmt_builder.h"
@@ -52,6 +53,32 @@ TEST(RealtimeAudio, ANoteIsHeardAtItsTimePlusTheFixedLatency) {
         ASSERT_GT(peak, 1000) << "frames from " << block;
     }
     EXPECT_LT(realtime_audio_lag_us + realtime_audio_buffer_frames * 1000000LL / 48000, 30000);
+}
+
+TEST(RealtimeAudio, MidiSoundsThroughTheSynthesizerMadeOnTheQueueingThread) {
+    auto soundfont = find_soundfont(std::nullopt);
+    if (!soundfont) GTEST_SKIP() << "no General MIDI soundfont installed";
+    RealtimeAudioPtr audio = make_deviceless_realtime_audio(soundfont);
+    SoundEvent note;
+    note.time_us = 50000;
+    note.kind = SoundEventKind::midi_message;
+    note.midi = {0x90, 60, 0x7F};
+    std::vector<int16_t> heard, buffer(2 * realtime_audio_buffer_frames);
+    for (int k = 0; k < 40; ++k) {
+        const int64_t wall = k * realtime_audio_buffer_frames * 1000000LL / 48000;
+        if (k == 10) realtime_audio_queue(*audio, note);    // at 53 ms
+        realtime_audio_fill(*audio, buffer.data(), realtime_audio_buffer_frames, wall);
+        heard.insert(heard.end(), buffer.begin(), buffer.end());
+    }
+    const size_t heard_from = static_cast<size_t>((note.time_us + realtime_audio_lag_us) * 48 / 1000);
+    int before = 0, after = 0;
+    for (size_t i = 0; i < heard.size() / 2; ++i) {
+        int& peak = i < heard_from ? before : after;
+        peak = std::max(peak, std::abs(int{heard[2 * i]}));
+    }
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 300);
+    EXPECT_TRUE(close_realtime_audio(*audio).empty());
 }
 
 TEST(RealtimeAudio, OpensAndClosesOnSdlsDummyDevice) {

@@ -4,6 +4,7 @@
 #include <alsa/asoundlib.h>
 
 #include <deque>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -16,6 +17,13 @@ struct RealtimeAudio {
     std::chrono::steady_clock::time_point wall_start;
     std::mutex mutex;
     std::vector<SoundEvent> incoming;       // filled by the demo thread
+    // The synthesizer is made on the demo thread at the first MIDI message (during start-up,
+    // where a soundfont's loading time does not hurt) and handed over with the events.
+    std::optional<std::string> soundfont;
+    bool synth_made = false;
+    MidiSynthPtr made_synth;
+    int64_t made_synth_time = 0;
+    std::string synth_problem;
     // The callback thread's own:
     std::vector<SoundEvent> taken;
     std::deque<SoundEvent> pending;
@@ -42,6 +50,8 @@ void realtime_audio_fill(RealtimeAudio& a, int16_t* out, int frames, int64_t wal
     {
         std::lock_guard lock(a.mutex);
         a.taken.swap(a.incoming);
+        if (a.made_synth) sound_adopt_synth(a.renderer, std::move(a.made_synth), a.made_synth_time);
+        if (!a.synth_problem.empty()) a.renderer.problems.push_back(std::exchange(a.synth_problem, {}));
     }
     for (auto& e : a.taken) a.pending.push_back(std::move(e));
     a.taken.clear();
@@ -92,7 +102,7 @@ void callback(void* user, Uint8* stream, int bytes) {
 
 RealtimeAudioPtr make_deviceless_realtime_audio(std::optional<std::string> soundfont) {
     RealtimeAudioPtr a(new RealtimeAudio);
-    a->renderer.soundfont = std::move(soundfont);
+    a->soundfont = std::move(soundfont);
     a->renderer.low_latency = true;
     return a;
 }
@@ -118,7 +128,7 @@ RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont, bool 
         }
     } quit_unless_open{a.get()};
     a->wall_start = wall_start;
-    a->renderer.soundfont = std::move(soundfont);
+    a->soundfont = std::move(soundfont);
     a->renderer.low_latency = true;
     a->renderer.fast_opl = fast_opl;
     SDL_AudioSpec want{};
@@ -148,7 +158,20 @@ std::vector<std::string> close_realtime_audio(RealtimeAudio& a) {
 }
 
 void realtime_audio_queue(RealtimeAudio& a, const SoundEvent& event) {
+    MidiSynthPtr synth;
+    std::string why;
+    if (event.kind == SoundEventKind::midi_message && !a.synth_made && a.soundfont) {
+        a.synth_made = true;
+        synth = make_midi_synth(*a.soundfont, why);
+        if (!synth) why = "MIDI: " + why + "; MIDI plays silently";
+    }
     std::lock_guard lock(a.mutex);
+    if (synth) {
+        a.made_synth = std::move(synth);
+        a.made_synth_time = event.time_us;
+    } else if (!why.empty()) {
+        a.synth_problem = why;
+    }
     a.incoming.push_back(event);
 }
 

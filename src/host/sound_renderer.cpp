@@ -33,9 +33,7 @@ void start_synth(SoundRenderer& r, int64_t time_us) {
         r.problems.push_back("MIDI: " + why + "; MIDI plays silently");
         return;
     }
-    r.synth_origin = output_frame_at(time_us);
-    r.synth_source.first_frame = r.synth_origin;
-    r.synth_source.read = 0;
+    sound_adopt_synth(r, std::move(r.synth), time_us);
 }
 
 void advance_opl(SoundRenderer& r, int64_t time_us) {
@@ -79,6 +77,13 @@ void add_source(SoundSource& s, std::vector<float>& data, float* out, int64_t mi
 }
 
 }  // namespace
+
+void sound_adopt_synth(SoundRenderer& r, MidiSynthPtr synth, int64_t time_us) {
+    r.synth = std::move(synth);
+    r.synth_origin = output_frame_at(time_us);
+    r.synth_source.first_frame = r.synth_origin;
+    r.synth_source.read = 0;
+}
 
 void sound_advance(SoundRenderer& r, int64_t time_us) {
     advance_opl(r, time_us);

@@ -40,6 +40,8 @@ struct SoundRenderer {
 };
 
 void sound_apply(SoundRenderer& r, const SoundEvent& event);
+// A synthesizer made elsewhere (loading a soundfont takes a while) starts at time t.
+void sound_adopt_synth(SoundRenderer& r, MidiSynthPtr synth, int64_t time_us);
 // Render every started source up to emulated time t.
 void sound_advance(SoundRenderer& r, int64_t time_us);
 // No more events: push out everything the sources hold.
