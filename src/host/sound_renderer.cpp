@@ -1,7 +1,6 @@
 #include "host/sound_renderer.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace hollomer {
 namespace {
