@@ -7,7 +7,7 @@
 
 #include "host/png_file.h"
 #include "piano_roll.h"
-#include "preview_render.h"
+#include "demo_render.h"
 #include "song_files.h"
 #include "song_fmt.h"
 #include "song_text.h"
@@ -21,7 +21,10 @@ void usage() {
     std::fputs(
         "usage: hollomer-song compile SONG.song OUT.FMT      song source to the demo's format\n"
         "       hollomer-song decompile IN.FMT OUT.song      the reverse (checks the round trip)\n"
-        "       hollomer-song wav IN OUT.wav [MASK]          render to WAV (MASK: channels, hex)\n"
+        "       hollomer-song wav IN OUT.wav [MASK]          the FM chip's sound, one pass of the song\n"
+        "                                                    (MASK: hex, the channels kept; default FF)\n"
+        "       hollomer-song midi IN OUT.mid [OUT.wav]      the MPU-401's bytes as a Standard MIDI File,\n"
+        "                                                    and the General MIDI synth's sound\n"
         "       hollomer-song roll IN PREFIX                 piano rolls PREFIX-all.png, PREFIX-chN.png\n"
         "       hollomer-song times IN                       when each order entry starts\n"
         "IN is a .song source or an FMT file.\n",
@@ -46,13 +49,42 @@ int decompile(const std::string& in, const std::string& out) {
     return 0;
 }
 
-int wav(const std::string& in, const std::string& out, int mask) {
-    PreviewOptions options;
-    options.channel_mask = mask;
-    const std::vector<int16_t> samples = render_preview(load_song_file(in), options);
+// The song with every channel outside mask emptied.
+SongSource keep_channels(SongSource song, int mask) {
+    for (StoredPattern& p : song.patterns)
+        for (auto& row : p.cells)
+            for (int c = 0; c < fmt_channels; ++c)
+                if (!(mask >> c & 1)) row[c] = 0;
+    return song;
+}
+
+int render(const DemoRenderRequest& request) {
     std::string error;
-    if (!write_wav_mono16(out, samples, fm_sample_rate, error)) throw std::runtime_error(error);
-    return 0;
+    std::vector<std::string> problems;
+    const bool ok = render_with_demo_music(request, error, problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "hollomer-song: %s\n", p.c_str());
+    if (!ok) throw std::runtime_error(error);
+    return problems.empty() ? 0 : 1;
+}
+
+int wav(const std::string& in, const std::string& out, int mask) {
+    const SongSource song = keep_channels(load_song_file(in), mask);
+    DemoRenderRequest request;
+    request.fmt = compile_fmt(song);
+    request.wav = out;
+    request.ticks = song_schedule(song).loop_tick;
+    return render(request);
+}
+
+int midi(const std::string& in, const std::string& out, const std::string& wav_out) {
+    const SongSource song = load_song_file(in);
+    DemoRenderRequest request;
+    request.fmt = compile_fmt(song);
+    request.midi = true;
+    request.midi_file = out;
+    if (!wav_out.empty()) request.wav = wav_out;
+    request.ticks = song_schedule(song).loop_tick;
+    return render(request);
 }
 
 int times(const std::string& in) {
@@ -91,6 +123,8 @@ int main(int argc, char** argv) {
         if (args.size() == 3 && args[0] == "decompile") return decompile(args[1], args[2]);
         if ((args.size() == 3 || args.size() == 4) && args[0] == "wav")
             return wav(args[1], args[2], args.size() == 4 ? std::stoi(args[3], nullptr, 16) : 0xFF);
+        if ((args.size() == 3 || args.size() == 4) && args[0] == "midi")
+            return midi(args[1], args[2], args.size() == 4 ? args[3] : "");
         if (args.size() == 3 && args[0] == "roll") return roll(args[1], args[2]);
         if (args.size() == 2 && args[0] == "times") return times(args[1]);
     } catch (const std::exception& e) {
