@@ -80,7 +80,7 @@ bool render_with_demo_music(const DemoRenderRequest& request, std::string& error
     outputs.wav = request.wav;
     outputs.midi_file = request.midi_file;
     outputs.soundfont = request.soundfont;
-    AudioSessionPtr audio = start_audio_session(outputs, false, error);
+    AudioSessionPtr audio = start_audio_session(outputs, false, problems, error);
     if (!audio) {
         dos_close(run.archive);
         return false;
