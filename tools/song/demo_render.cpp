@@ -80,6 +80,8 @@ bool render_with_demo_music(const DemoRenderRequest& request, std::string& error
     outputs.wav = request.wav;
     outputs.midi_file = request.midi_file;
     outputs.soundfont = request.soundfont;
+    // The General MIDI synthesizer only when its sound is wanted.
+    outputs.midi = request.midi && request.wav ? MidiOutput::synth : MidiOutput::none;
     AudioSessionPtr audio = start_audio_session(outputs, false, problems, error);
     if (!audio) {
         dos_close(run.archive);
