@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,63 @@ TEST(Soundtrack, EveryChannelIsHeard) {
         const Sound sound = render(solo, dir.file("solo.wav"));
         EXPECT_GT(rms_db(sound.mono, 0, sound.mono.size()), -50.0) << "channel " << channel;
     }
+}
+
+// Note-on keys per MIDI channel in a format 0 Standard MIDI File.
+std::map<int, std::set<int>> midi_note_ons(const std::vector<uint8_t>& d) {
+    std::map<int, std::set<int>> keys;
+    size_t i = 22;   // header chunk (14 bytes), then "MTrk" and the track length
+    auto vlq = [&] {
+        uint32_t v = 0;
+        while (i < d.size()) {
+            const uint8_t b = d[i++];
+            v = v << 7 | (b & 0x7F);
+            if (!(b & 0x80)) break;
+        }
+        return v;
+    };
+    uint8_t status = 0;
+    while (i < d.size()) {
+        vlq();
+        if (i >= d.size()) break;
+        if (d[i] == 0xFF) {
+            i += 2;
+            const uint32_t length = vlq();
+            i += length;
+            continue;
+        }
+        if (d[i] == 0xF0 || d[i] == 0xF7) {
+            ++i;
+            const uint32_t length = vlq();
+            i += length;
+            continue;
+        }
+        if (d[i] & 0x80) status = d[i++];
+        const int kind = status & 0xF0;
+        const size_t size = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        if (i + size > d.size()) break;
+        if (kind == 0x90 && d[i + 1] > 0) keys[status & 15].insert(d[i]);
+        i += size;
+    }
+    return keys;
+}
+
+TEST(Soundtrack, MidiPlaysTheMelodicChannelsAndTheThreeDrums) {
+    testing::TempDir dir;
+    const SongSource song = load_song_file(song_path);
+    DemoRenderRequest request;
+    request.fmt = compile_fmt(song);
+    request.midi = true;
+    request.midi_file = dir.file("song.mid");
+    request.ticks = song_schedule(song).loop_tick;
+    std::string error;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(render_with_demo_music(request, error, problems)) << error;
+    const auto keys = midi_note_ons(read_file_bytes(dir.file("song.mid")));
+    for (int channel : {0, 4, 5, 6, 7}) EXPECT_TRUE(keys.count(channel)) << "MIDI channel " << channel;
+    ASSERT_TRUE(keys.count(9));
+    EXPECT_EQ(keys.at(9), (std::set<int>{35, 40, 42}));   // bass drum, snare, closed hi-hat
+    for (int channel : {1, 2, 3}) EXPECT_FALSE(keys.count(channel)) << "drums on channel " << channel;
 }
 
 }  // namespace
