@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/png_file.h"
+#include "note_names.h"
 #include "piano_roll.h"
 #include "demo_render.h"
 #include "song_files.h"
@@ -32,7 +33,16 @@ void usage() {
 }
 
 int compile(const std::string& in, const std::string& out) {
-    write_file_bytes(out, compile_fmt(load_song_file(in)));
+    const SongSource song = load_song_file(in);
+    // MIDI sends channels 0 and 5 sixteen semitones up: from cell 114 on that is past key 127.
+    for (const StoredPattern& p : song.patterns)
+        for (size_t r = 0; r < p.cells.size(); ++r)
+            for (int c : {0, 5})
+                if (p.cells[r][c] >= 114)
+                    std::fprintf(stderr, "%s: warning: pattern %d row %zu channel %d: %s is above "
+                                         "the MIDI range on this channel\n",
+                                 in.c_str(), p.slot, r, c, cell_token(p.cells[r][c]).c_str());
+    write_file_bytes(out, compile_fmt(song));
     return 0;
 }
 
