@@ -1,12 +1,13 @@
 // "VECTORS.DAT": six shapes of 64 balls each, in the order they morph: a sphere, a cube
 // lattice, a torus, a double helix, three crossed rings, and a flat globe emblem (a circle,
 // its meridian and its equator) that flies at the viewer at the end. Every point lies within
-// 125 of the origin, so that no rotation (each axis rounded on its own) leaves -127..127; the
+// 125 of the origin (far less, in fact), so that no rotation (each axis rounded on its own) leaves -127..127; the
 // last shape is flat on z = 0.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 #include "archive/data_text.h"
 #include "assetgen/assetgen.h"
@@ -106,7 +107,13 @@ Shape globe() {
 Bytes ball_shapes() {
     tool::Shapes all;
     all.points = points;
-    for (Shape s : {sphere(), cube(), torus(), helix(), rings(), globe()}) {
+    // The balls scene shows a shape at distance 256 and a point at depth z grows by
+    // 256 / (256 - z), so the turning shapes keep within about 80 of the centre to stay on the
+    // screen; the flat emblem may be larger.
+    const std::pair<Shape, double> made[] = {{sphere(), 0.68}, {cube(), 0.68}, {torus(), 0.68},
+                                             {helix(), 0.66}, {rings(), 0.68}, {globe(), 0.76}};
+    for (auto [s, factor] : made) {
+        for (auto& p : s) p = point(p.x * factor, p.y * factor, p.z * factor);
         if (s.size() != points) throw std::logic_error("a ball shape has the wrong number of points");
         order(s);
         all.shapes.push_back(s);
