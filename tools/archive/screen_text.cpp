@@ -4,7 +4,8 @@
 #include <sstream>
 
 #include "archive/archive_file.h"
-#include "archive/cp437.h"
+#include "archive/screen_chars.h"
+#include "host/cp437.h"
 
 namespace hollomer::tool {
 namespace {
@@ -72,7 +73,7 @@ std::vector<uint8_t> parse_screen_text(const std::string& text, const std::strin
                 if (!k) throw ToolError(what + ": row " + std::to_string(row + 1) + " of [attributes] is not UTF-8");
                 key = *k;
             }
-            auto code = unicode_to_cp437(ch);
+            auto code = screen_code(ch);
             if (!code)
                 throw ToolError(what + ": row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1) +
                                 " holds a character that CP437 lacks");
@@ -113,7 +114,7 @@ std::string screen_to_text(const std::vector<uint8_t>& screen, const std::string
     std::string out = "# " + name + ": 80x25 text screen, characters in CP437 as UTF-8, one attribute key per cell\n";
     out += "[text]\n";
     for (int row = 0; row < screen_rows; ++row) {
-        for (int col = 0; col < screen_columns; ++col) append_utf8(out, cp437_to_unicode(screen[2 * (row * screen_columns + col)]));
+        for (int col = 0; col < screen_columns; ++col) hollomer::append_utf8(out, screen_character(screen[2 * (row * screen_columns + col)]));
         out += '\n';
     }
     out += "[attributes]\n";
