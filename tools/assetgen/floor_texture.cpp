@@ -82,10 +82,10 @@ Bytes floor_texture() {
 
 Bytes floor_palette() {
     Bytes p(768, 0);
-    const Colour full[4] = {{20, 22, 30}, {10, 44, 50}, {60, 40, 16}, {44, 63, 63}};
+    const Colour full[4] = {{24, 26, 36}, {12, 54, 60}, {63, 46, 18}, {48, 63, 63}};
     for (int family = 0; family < 4; ++family)
         for (int shade = 0; shade < 64; ++shade) {
-            const double f = std::pow(shade / 63.0, 1.2);
+            const double f = std::pow(shade / 63.0, 1.6);   // steep at the dark end: the rows near the band fade
             set_entry(p, 64 * family + shade, scale(full[family], f));
         }
     return p;
