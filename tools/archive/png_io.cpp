@@ -48,10 +48,10 @@ std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& r
         return "picture size out of range";
     }
     if (depth < 8) png_set_packing(png);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     rows_storage.assign(static_cast<size_t>(width) * height, 0);
-    for (int pass = 0, passes = png_set_interlace_handling(png); pass < passes; ++pass)
+    for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, &rows_storage[y * width], nullptr);
     png_colorp colours = nullptr;
     int count = 0;

@@ -104,33 +104,37 @@ Rgb preview_font(const StoredEntry& entry) {
     const int count = h.last - h.first + 1;
     const int cell_w = h.width + 2, cell_h = h.height + 2, rows = (count + 15) / 16;
     const int sample_lines = 4, line_h = h.height + 3;
-    std::vector<uint8_t> indices(320 * static_cast<size_t>(rows * cell_h + 4 + sample_lines * line_h), 0);
-    const int height = static_cast<int>(indices.size() / 320);
+    const int width = std::max(320, 16 * cell_w + 2), sheet_h = rows * cell_h + 4;
+    const int height = sheet_h + sample_lines * line_h;
+    std::vector<uint8_t> indices(static_cast<size_t>(width) * height, 0);
     for (int g = 0; g < count; ++g) {
-        const int cx = (g % 16) * cell_w * 1 + 1, cy = (g / 16) * cell_h + 1;
+        const int cx = (g % 16) * cell_w + 1, cy = (g / 16) * cell_h + 1;
         for (int col = 0; col < h.width; ++col)
             for (int row = 0; row < h.height; ++row) {
                 const int v = font[4 + static_cast<size_t>(g) * h.width * h.height + col * h.height + row];
-                indices[static_cast<size_t>(cy + row) * 320 + cx + col] = static_cast<uint8_t>(v ? 1 + v : 1);
+                indices[static_cast<size_t>(cy + row) * width + cx + col] = static_cast<uint8_t>(v ? 1 + v : 1);
             }
     }
     const char* samples[sample_lines] = {"The quick brown fox jumps over the lazy dog.",
                                          "SPHINX OF BLACK QUARTZ, JUDGE MY VOW!",
                                          "0123456789 ?!.,:;'\"()[]{}<>+-*/=_@#$%&^~|\\`",
                                          "hollow meridian - a Corvid Lab production"};
+    // Sample lines, drawn the way the scenes draw text (into a 320-wide buffer).
+    std::vector<uint8_t> line(320 * static_cast<size_t>(line_h), 0);
     for (int i = 0; i < sample_lines; ++i) {
+        std::fill(line.begin(), line.end(), 0);
         int16_t x = 4;
-        const auto y = static_cast<int16_t>(rows * cell_h + 4 + i * line_h);
-        std::vector<uint8_t> line(indices.size(), 0);
-        draw_text(samples[i], x, y, TextClip{-1, -1, 320, static_cast<int16_t>(height)}, 1, 0, 1, font, line);
-        for (size_t p = 0; p < line.size(); ++p)
-            if (line[p]) indices[p] = line[p];
+        draw_text(samples[i], x, 1, TextClip{-1, -1, 320, static_cast<int16_t>(line_h)}, 1, 0, 1, font, line);
+        for (int y = 0; y < line_h; ++y)
+            for (int px = 0; px < 320; ++px)
+                if (const uint8_t v = line[static_cast<size_t>(y) * 320 + px])
+                    indices[static_cast<size_t>(sheet_h + i * line_h + y) * width + px] = v;
     }
     std::vector<uint8_t> palette(768, 0);
     palette[3] = 4, palette[4] = 4, palette[5] = 10;     // glyph cells: dark blue
     for (int v = 1; v <= top && v < 255; ++v)
         for (int c = 0; c < 3; ++c) palette[3 * (1 + v) + c] = static_cast<uint8_t>(20 + 43 * v / std::max(1, top));
-    return indexed_to_rgb(indices, 320, height, palette, 3);
+    return indexed_to_rgb(indices, width, height, palette, 3);
 }
 
 Rgb preview_screen(const StoredEntry& entry) {
@@ -181,6 +185,7 @@ Rgb preview_shapes(const Archive& archive, const StoredEntry& entry) {
         std::vector<uint8_t> screen(64000, 0);
         for (const auto& p : points) {
             const int d = p.z - 256;
+            if (d == 0) continue;
             const int sx = p.x * 256 / d + 160, sy = p.y * 256 / d + 100;
             if (!sprite.empty()) draw_sprite(static_cast<int16_t>(sx - 10), static_cast<int16_t>(sy - 8), sprite, screen);
             else if (sx >= 0 && sx < 320 && sy >= 0 && sy < 200) screen[static_cast<size_t>(sy) * 320 + sx] = 255;
