@@ -1,8 +1,9 @@
 // "TITLE.GFX": the title picture, the words "hollow meridian" in rounded geometric letters
 // with a chrome finish (a sky gradient above the horizon line of the letters, a sunset gradient
 // below it, bevelled edges lit from the upper left, a dark outline and a drop shadow), circled
-// by a glowing orbit that passes behind "hollow" and in front of "meridian". Everything lies
-// within rows 24-183, where the intro fills the picture's silhouette with binary digits.
+// by a glowing orbit that passes behind "hollow" and in front of "meridian", with three glints
+// on it. Everything lies within rows 24-183, where the intro fills the picture's silhouette
+// with binary digits.
 //
 // Colour indices, as "TITLE.PAL" defines them: 6 outline, 7 shadow, 9-19 the sky ramp (dark at
 // the top of the letters, bright at the horizon), 20-31 the sunset ramp (dark at the horizon,
@@ -202,6 +203,20 @@ Bytes title_picture() {
                 v = heat;
             }
             c.at(x, y) = v;
+        }
+    // Glints where the orbit catches the light: four-pointed stars in the fire's hottest colours.
+    struct Glint {
+        int x, y, reach;
+    };
+    for (const Glint g : {Glint{9, 131, 6}, Glint{311, 93, 5}, Glint{239, 126, 4}})
+        for (int d = -g.reach; d <= g.reach; ++d) {
+            const auto heat = static_cast<uint8_t>(255 - 150 * std::abs(d) / g.reach);
+            c.at(g.x + d, g.y) = std::max(c.at(g.x + d, g.y), heat);
+            c.at(g.x, g.y + d) = std::max(c.at(g.x, g.y + d), heat);
+            if (std::abs(d) <= 1) {
+                c.at(g.x + d, g.y + d) = std::max<uint8_t>(c.at(g.x + d, g.y + d), 200);
+                c.at(g.x + d, g.y - d) = std::max<uint8_t>(c.at(g.x + d, g.y - d), 200);
+            }
         }
     return streamed_record(c);
 }
