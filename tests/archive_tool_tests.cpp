@@ -92,6 +92,20 @@ TEST(ArchiveTool, EveryEntryRoundTripsThroughItsReadableForms) {
     EXPECT_EQ(file_bytes(dir.file("rebuilt.bin")), original);
 }
 
+TEST(ArchiveTool, APicturesPngCarriesItsPalette) {
+    ASSERT_TRUE(std::filesystem::exists(built_archive));
+    TempDir dir;
+    const std::string copy = dir.file("copy.bin");
+    std::filesystem::copy_file(built_archive, copy);
+    for (const char* picture : {"TITLE.GFX", "FLOOR.GFX", "FLAG.GFX", "BALL.GFX"}) {
+        const std::string name = picture, palette = name.substr(0, name.find('.')) + ".PAL";
+        ASSERT_EQ(run(dir, "extract " + q(copy) + " " + name + " " + q(dir.file("p.png"))).status, 0) << name;
+        const ToolRun r = run(dir, "replace " + q(copy) + " " + palette + " " + q(dir.file("p.png")));
+        ASSERT_EQ(r.status, 0) << palette << ": " << r.err;
+    }
+    EXPECT_EQ(file_bytes(copy), file_bytes(built_archive));
+}
+
 TEST(ArchiveTool, AddPutsANewEntryAtTheEnd) {
     TempDir dir;
     dir.write("a.bin", testing::build_archive({{"ONE.DAT", {1, 2, 3}}}));
