@@ -109,9 +109,9 @@ Bytes ball_shapes() {
     all.points = points;
     // The balls scene shows a shape at distance 256 and a point at depth z grows by
     // 256 / (256 - z), so the turning shapes keep within about 80 of the centre to stay on the
-    // screen; the flat emblem may be larger.
+    // screen (the flat emblem too, until it flies at the viewer).
     const std::pair<Shape, double> made[] = {{sphere(), 0.68}, {cube(), 0.68}, {torus(), 0.68},
-                                             {helix(), 0.66}, {rings(), 0.68}, {globe(), 0.76}};
+                                             {helix(), 0.66}, {rings(), 0.68}, {globe(), 0.68}};
     for (auto [s, factor] : made) {
         for (auto& p : s) p = point(p.x * factor, p.y * factor, p.z * factor);
         if (s.size() != points) throw std::logic_error("a ball shape has the wrong number of points");
