@@ -20,6 +20,14 @@ constexpr int cursor_last_line = 15;
 
 int text_render_width(const TextRenderOptions& options) { return 80 * options.cell_width; }
 
+TextRenderOptions text_blink_phases(int64_t retraces, int cell_width) {
+    TextRenderOptions options;
+    options.cell_width = cell_width;
+    options.cursor_phase_on = (retraces / 8) % 2 == 0;
+    options.blink_phase_on = (retraces / 16) % 2 == 0;
+    return options;
+}
+
 const uint8_t* text_colour_rgb(int colour) { return text_palette[colour & 15]; }
 
 void render_text_rgb24(const Machine& m, const TextRenderOptions& options, std::span<uint8_t> out) {
@@ -45,7 +53,7 @@ void render_text_rgb24(const Machine& m, const TextRenderOptions& options, std::
                 bits = 0;
                 ninth = false;
             }
-            const bool cursor_here = m.console.cursor_visible && options.blink_phase_on &&
+            const bool cursor_here = m.console.cursor_visible && options.cursor_phase_on &&
                                      row == m.console.cursor_row &&
                                      column == m.console.cursor_column &&
                                      scan >= cursor_first_line && scan <= cursor_last_line;
