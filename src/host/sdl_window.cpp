@@ -111,7 +111,6 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
         return false;
     }
 
-    w.given_scale = settings.scale;
     w.scale = settings.scale;
     if (w.scale <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
@@ -150,9 +149,10 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
 PictureRect sdl_window_picture(const SdlWindow& w) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(w.renderer, &width, &height);
-    // A window keeps the largest whole step it has room for; fullscreen takes the given step
-    // or the one that suits the screen best.
-    const int scale = w.fullscreen ? (w.given_scale > 0 ? w.given_scale : preferred_scale(width, height)) : 0;
+    // A window keeps the largest whole step it has room for (the one it was opened with, until
+    // the user resizes it); fullscreen takes the step that suits the screen best, whatever
+    // step the window had.
+    const int scale = w.fullscreen ? preferred_scale(width, height) : 0;
     return centred_picture(width, height, scale);
 }
 
@@ -167,9 +167,30 @@ void sdl_window_draw(SdlWindow& w, const Machine& m, int64_t retrace) {
         draw_text(w, m, picture, dst, retrace);
 }
 
-void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace) {
+void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace, bool force) {
+    // What decides the window's picture: its size and mode, and the display's bytes (the DAC
+    // as shown, low 6 bits) or text state with the blink phases.
+    std::vector<uint8_t>& now = w.scratch_presented;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(w.renderer, &width, &height);
+    now.clear();
+    for (int v : {width, height, static_cast<int>(m.mode)})
+        for (int b = 0; b < 4; ++b) now.push_back(static_cast<uint8_t>(v >> (8 * b)));
+    if (m.mode == DisplayMode::mode13h) {
+        now.insert(now.end(), m.vga.begin(), m.vga.end());
+        for (uint8_t v : m.dac.entries) now.push_back(v & 0x3F);
+    } else {
+        const size_t at = now.size();
+        now.resize(at + text_state_bytes);
+        text_display_state(m, std::span<uint8_t, text_state_bytes>(now.data() + at, text_state_bytes));
+        const TextRenderOptions phases = text_blink_phases(retrace);
+        now.push_back(phases.blink_phase_on);
+        now.push_back(phases.cursor_phase_on);
+    }
+    if (!force && now == w.presented) return;
     sdl_window_draw(w, m, retrace);
     SDL_RenderPresent(w.renderer);
+    std::swap(w.presented, now);
 }
 
 void sdl_window_set_fullscreen(SdlWindow& w, bool on) {
@@ -217,7 +238,7 @@ WindowRequest sdl_window_pump(SdlWindow& w, Machine& m, int64_t retrace) {
                 break;
         }
     }
-    if (redraw && request == WindowRequest::none) sdl_window_present(w, m, retrace);
+    if (redraw && request == WindowRequest::none) sdl_window_present(w, m, retrace, true);
     return request;
 }
 

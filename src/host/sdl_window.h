@@ -28,13 +28,14 @@ struct SdlWindow {
     SDL_Texture* mode13h_texture = nullptr;   // 320x200, stretched nearest-neighbour
     SDL_Texture* text_texture = nullptr;      // 720x400 repeated, stretched smoothly
     TextRepeat text_texture_repeat{0, 0};
-    int given_scale = 0;
     int scale = 0;                            // the window's step when it opened
     bool fullscreen = false;
     std::vector<uint32_t> mode13h_pixels;
     std::vector<uint32_t> text_pixels;
     std::vector<uint8_t> text_rgb;
     std::vector<uint8_t> text_texture_state;  // what the text texture shows, to skip redraws
+    std::vector<uint8_t> presented;           // what the window shows, to skip unchanged frames
+    std::vector<uint8_t> scratch_presented;
 };
 
 // What the user asked for in the window since the last pump.
@@ -49,8 +50,9 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
 // frame being shown; the cursor and the blink attribute follow it.
 void sdl_window_draw(SdlWindow& w, const Machine& m, int64_t retrace);
 
-// Draw and show.
-void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace);
+// Draw and show, unless the window already shows exactly this (a still picture costs nothing);
+// `force` draws anyway (the window system lost the picture).
+void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace, bool force = false);
 
 // Handle pending window events: keys go to m.keys (as the BIOS buffer takes them), Alt+Enter
 // toggles fullscreen, a picture the window system lost is drawn again.
