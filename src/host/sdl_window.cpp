@@ -93,7 +93,7 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
     w = SdlWindow{};
     // The program's own handlers take Ctrl+C; presentation never waits for the monitor.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
     // Without a desktop SDL would only probe its way down to a stand-in driver (and its Wayland
     // probe prints to stderr); a text console is the terminal front end's place.
     if (!desktop_named() && !env_set("SDL_VIDEODRIVER")) {
@@ -139,6 +139,8 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
         return false;
     }
     SDL_SetTextureScaleMode(w.mode13h_texture, SDL_ScaleModeNearest);
+    // Keys are read as key presses; no text input (and no input method popping up) is needed.
+    SDL_StopTextInput();
     if (settings.fullscreen) sdl_window_set_fullscreen(w, true);
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
