@@ -112,8 +112,8 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
     }
 
     w.scale = settings.scale;
+    SDL_Rect usable{0, 0, 640, 480};
     if (w.scale <= 0) {
-        SDL_Rect usable{0, 0, 0, 0};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
         w.scale = preferred_scale(usable.w, usable.h);
     }
@@ -125,6 +125,23 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
         return false;
     }
     SDL_SetWindowMinimumSize(w.window, picture_step_width, picture_step_height);
+    // The window manager's frame is known only now; a chosen step must leave room for it.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool framed = false;
+    for (int tries = 0; settings.scale <= 0 && tries < 10 && !framed; ++tries) {
+        SDL_PumpEvents();
+        framed = SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0 &&
+                 (top | left | bottom | right) != 0;
+        if (!framed) SDL_Delay(10);
+    }
+    if (framed) {
+        const int fitting = preferred_scale(usable.w - left - right, usable.h - top - bottom);
+        if (fitting < w.scale) {
+            w.scale = fitting;
+            SDL_SetWindowSize(w.window, picture_step_width * w.scale, picture_step_height * w.scale);
+            SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
     // Deliberately without SDL_RENDERER_PRESENTVSYNC: the demo keeps its own 70 Hz.
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
