@@ -46,6 +46,7 @@ struct TextConsole {
     bool cursor_visible = true;
     uint8_t foreground = 7;
     uint8_t background = 0;
+    bool wrap_pending = false;                       // the last column was written
     std::string pending_line;                        // printed since the last line end
 };
 
