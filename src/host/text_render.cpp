@@ -12,9 +12,10 @@ constexpr uint8_t text_palette[16][3] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
 
-// Cursor scan lines of the standard text mode underline cursor.
-constexpr int cursor_first_line = 14;
-constexpr int cursor_last_line = 15;
+// Cursor scan lines of the underline cursor that the BIOS sets for 80x25 colour text with
+// 16-line cells (cursor start and end registers 0Ah and 0Bh).
+constexpr int cursor_first_line = 13;
+constexpr int cursor_last_line = 14;
 
 }  // namespace
 
