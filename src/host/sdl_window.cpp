@@ -1,10 +1,9 @@
 #include "host/sdl_window.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "host/window_keys.h"
 #include "host/window_layout.h"
@@ -66,7 +65,8 @@ void draw_text(SdlWindow& w, const Machine& m, const PictureRect& picture, const
         w.text_texture_state.clear();
     }
     // Text screens change seldom: convert only when what they show has changed.
-    std::vector<uint8_t> state(text_state_bytes + 2);
+    std::vector<uint8_t>& state = w.scratch_text_state;
+    state.resize(text_state_bytes + 2);
     text_display_state(m, std::span<uint8_t, text_state_bytes>(state.data(), text_state_bytes));
     state[text_state_bytes] = options.blink_phase_on;
     state[text_state_bytes + 1] = options.cursor_phase_on;
@@ -74,7 +74,7 @@ void draw_text(SdlWindow& w, const Machine& m, const PictureRect& picture, const
         w.text_pixels.resize(static_cast<size_t>(texture_width) * texture_height);
         text_to_argb32(m, options, repeat, w.text_rgb, w.text_pixels);
         SDL_UpdateTexture(w.text_texture, nullptr, w.text_pixels.data(), texture_width * 4);
-        w.text_texture_state = std::move(state);
+        std::swap(w.text_texture_state, state);
     }
     SDL_RenderCopy(w.renderer, w.text_texture, nullptr, &dst);
 }
@@ -119,7 +119,7 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
     }
     w.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 picture_step_width * w.scale, picture_step_height * w.scale,
-                                SDL_WINDOW_RESIZABLE);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) {
         fail(w, why_not, std::string("SDL cannot open a window: ") + SDL_GetError());
         return false;

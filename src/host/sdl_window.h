@@ -34,6 +34,7 @@ struct SdlWindow {
     std::vector<uint32_t> text_pixels;
     std::vector<uint8_t> text_rgb;
     std::vector<uint8_t> text_texture_state;  // what the text texture shows, to skip redraws
+    std::vector<uint8_t> scratch_text_state;
     std::vector<uint8_t> presented;           // what the window shows, to skip unchanged frames
     std::vector<uint8_t> scratch_presented;
 };
