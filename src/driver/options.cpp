@@ -77,6 +77,8 @@ VsyncMode vsync_from_command_line(std::string_view line) {
     return VsyncMode::never;
 }
 
+}  // namespace
+
 void print_usage() {
     clear_screen();
     print_text("hollomer.exe [sound] [vsync] [other]                             ");
@@ -108,7 +110,6 @@ void print_usage() {
     for (const char* line : lines) print_line(line);
 }
 
-}  // namespace
 
 void set_command_tail(const std::string& tail) { tail_setting() = tail; }
 const std::string& command_tail() { return tail_setting(); }

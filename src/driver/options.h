@@ -18,6 +18,9 @@ const std::string& command_tail();
 // case, every "/" and "\" turned into "-".
 std::string prepare_command_line(std::string_view tail);
 
+// Clear the screen and print the usage text (the program ends after it).
+void print_usage();
+
 // True when the prepared command line asks for the usage text ("?" or "-h" anywhere).
 bool usage_requested(std::string_view prepared);
 
