@@ -1,8 +1,13 @@
 #include "support/scene_assets.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "driver/random.h"
 #include "driver/trig.h"
 #include "host/display_capture.h"
+#include "host/png_file.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/rom_font.h"
@@ -64,9 +69,23 @@ void prepare_scene_run(VsyncMode mode) {
 }
 
 void hash_at_retraces(RetraceHashes& hashes) {
-    pc().hooks.on_retrace = [&hashes] {
+    // HOLLOMER_TEST_SHOTS=DIR also saves each hashed frame as DIR/<test>-<retrace>.png, to look
+    // at a golden frame before pinning its hash.
+    const char* shots = std::getenv("HOLLOMER_TEST_SHOTS");
+    std::string prefix;
+    if (shots) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        prefix = std::string(shots) + "/" + (test ? std::string(test->test_suite_name()) + "." + test->name() : "frame");
+    }
+    pc().hooks.on_retrace = [&hashes, prefix] {
         const Machine& m = pc();
-        if (hashes.wanted.count(m.clock.retraces)) hashes.taken[m.clock.retraces] = display_sha256(m);
+        if (!hashes.wanted.count(m.clock.retraces)) return;
+        hashes.taken[m.clock.retraces] = display_sha256(m);
+        if (prefix.empty()) return;
+        RenderedPicture picture = render_display(m);
+        std::string error;
+        write_png_rgb24(prefix + "-" + std::to_string(m.clock.retraces) + ".png", picture.width, picture.height,
+                        picture.rgb, error);
     };
 }
 
