@@ -74,8 +74,10 @@ void dos_seek(DosFile& file, int64_t position) { file.position = position; }
 int64_t dos_read(DosFile& file, std::span<uint8_t> out) {
     std::memset(out.data(), 0, out.size());
     int64_t first = file.position;
+    // Position 0 is no position at all: reads from it fail until the file is positioned again.
+    if (first < 1) return 0;
     file.position += static_cast<int64_t>(out.size());
-    if (!file.handle || first < 1 || first > file.length) return 0;
+    if (!file.handle || first > file.length) return 0;
     int64_t available = std::min<int64_t>(static_cast<int64_t>(out.size()), file.length - first + 1);
     if (file.handle_position != first) {
         if (std::fseek(file.handle, static_cast<long>(first - 1), SEEK_SET) != 0) {

@@ -189,20 +189,20 @@ uint16_t read_tick_counter() {
 
 void put_image(int x, int y, std::span<const uint8_t> image) {
     if (image.size() < 4) return;
-    int width = (image[0] | image[1] << 8) / 8;
-    int height = image[2] | image[3] << 8;
-    auto pixels = image.subspan(4);
+    const int width = (image[0] | image[1] << 8) / 8;
+    const int height = image[2] | image[3] << 8;
+    const auto pixels = image.subspan(4);
     Machine& m = pc();
     // Clipped to the screen and to the record, although the demo only puts whole images.
+    const int first_col = std::max(0, -x), last_col = std::min(width, screen_width - x);
+    if (first_col >= last_col) return;
     for (int row = 0; row < height; ++row) {
-        int py = y + row;
+        const int py = y + row;
         if (py < 0 || py >= screen_height) continue;
-        for (int col = 0; col < width; ++col) {
-            size_t at = static_cast<size_t>(row) * width + col;
-            if (at >= pixels.size()) return;
-            int px = x + col;
-            if (px >= 0 && px < screen_width) m.vga[py * screen_width + px] = pixels[at];
-        }
+        const size_t from = static_cast<size_t>(row) * width + first_col;
+        if (from >= pixels.size()) return;
+        const size_t count = std::min<size_t>(last_col - first_col, pixels.size() - from);
+        std::memcpy(&m.vga[py * screen_width + x + first_col], &pixels[from], count);
     }
 }
 
