@@ -45,6 +45,10 @@ int floor_wrap(double coordinate);
 void floor_setup(RotatingFloor& floor);
 
 // The 160 column pairs of one frame into the screen image, with the music polled per pair.
+// Precision: A = cos - x sin/160 and B = x cos/160 + sin are evaluated in double from the
+// 32-bit table values and stored as 32-bit floats; u and v come from oU + d A and d B + oV
+// evaluated in double (d A and d B are exact there) and rounded to the nearest integer, ties
+// to even, before the wrap.
 void floor_draw(RotatingFloor& floor);
 
 // Frame j (0 to 400), all of it: palette, drawing, wait, show, advance.
