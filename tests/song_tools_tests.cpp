@@ -9,6 +9,7 @@
 #include "song_fmt.h"
 #include "song_text.h"
 #include "song_timing.h"
+#include "support/test_archive.h"
 
 namespace hollomer {
 namespace {
@@ -114,6 +115,15 @@ TEST(SongTools, DamagedOrOversizedFilesAreRefused) {
     }
     s.order[0].slot = 65;   // 64-row patterns have slots 0-64
     EXPECT_THROW(compile_fmt(s), std::runtime_error);
+}
+
+TEST(SongTools, ASourcePlayingASlotPastThePlayersStorageIsRefused) {
+    testing::TempDir dir;
+    SongSource s = small_song(63);
+    std::string text = write_song_text(s);
+    text.replace(text.find("play 0 "), 7, "play 65 ");   // 64-row patterns have slots 0-64
+    dir.write("bad.song", std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_THROW(load_song_file(dir.file("bad.song")), std::runtime_error);
 }
 
 TEST(SongTools, TextErrorsNameTheLine) {

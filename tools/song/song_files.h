@@ -12,8 +12,8 @@ namespace hollomer {
 std::vector<uint8_t> read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// A path ending in ".song" is read as text, anything else as an FMT file. Throws
-// std::runtime_error with the path in the message.
+// A path ending in ".song" is read as text, anything else as an FMT file; either way the song
+// is checked against the player's limits. Throws std::runtime_error with the path in the message.
 SongSource load_song_file(const std::string& path);
 
 }  // namespace hollomer
