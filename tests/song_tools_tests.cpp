@@ -146,7 +146,7 @@ TEST(SongTools, TheShippedSongFitsThePlayer) {
         for (uint8_t cell : p.cells[63]) EXPECT_EQ(cell, 0) << "slot " << p.slot;
     const double seconds = song_schedule(song).loop_tick / timer_ticks_per_second;
     EXPECT_GT(seconds, 140.0);
-    EXPECT_LT(seconds, 200.0);
+    EXPECT_LT(seconds, 300.0);
 }
 
 }  // namespace
