@@ -117,7 +117,14 @@ TEST(IntroCredits, GoldenFrames) {
     // Retraces in VsyncMode 3: 1-256 line 1 fades in, 257-512 holds, 513-768 cross-fade, 769-1024
     // hold, 1025-1280 fade out, 1281-1600 digits, 1601-1856 title from white, then hold and fade.
     const std::map<int64_t, std::string> golden = {
-        {200, ""}, {700, ""}, {1300, ""}, {1450, ""}, {1590, ""}, {1700, ""}, {1900, ""}, {2300, ""},
+        {200, "587912de08c469861850bd895edb87bf25f8732701f901e7b9a03d64a562d7dd"},
+        {700, "ab3622fe50996a99a884446d87748bc890790c16634790ebd315e10e5cd9a01c"},
+        {1300, "e7247fff6944c3cafc38238d7ddc23b8ee74d409729affb63863091f28ed36d1"},
+        {1450, "58c4ca5c4903842c878f815061c98060a94af44cc9c4c533fba1e5da084fa63a"},
+        {1590, "d9d3e0f9a92034eca076188072372c52fae0f41815ae0f89088a03e2c33b6f25"},
+        {1700, "7a2025317a8f936c07b2f89f4dbe08c4e0b64a884d62b9c1df79063f3a4db2cd"},
+        {1900, "8c2c8d440a21c466414a3a1cf721cc5f3ee2e4d03c7c02b74f9c0b7728f5ee3d"},
+        {2300, "48c6deb2b2f48f69a9bc129f3074eb60331fb9b54b31c093c7f73c03023e72cc"},
     };
     TempDir dir;
     prepare_scene_run(dir, first_scenes_entries(), 3);

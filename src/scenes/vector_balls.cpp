@@ -37,10 +37,9 @@ void reset_screen_image(VectorBalls& s) {
     set_image_header(s.screen_image, 320 * 8, 200);
 }
 
-// Read the keyframes. A missing entry, or one without a single whole point, gives no shapes
-// (false). A single keyframe is used twice. Keyframes and points beyond what the entry holds
-// or beyond the bounds are left out.
-bool load_shapes(VectorBalls& s) {
+}  // namespace
+
+bool load_vector_shapes(VectorBalls& s) {
     DosFile& archive = run_state().archive;
     ArchiveEntry entry;
     if (!archive_lookup(archive, "VECTORS.DAT", entry)) return false;
@@ -67,6 +66,8 @@ bool load_shapes(VectorBalls& s) {
         for (int p = 0; p < points; ++p) shape_point(s, 2, p) = shape_point(s, 1, p);
     return true;
 }
+
+namespace {
 
 void compute_deltas(VectorBalls& s) {
     for (int h = 1; h < s.keyframes; ++h)
@@ -203,7 +204,7 @@ bool vector_balls_frame(VectorBalls& s) {
 void vector_balls() {
     auto scene = std::make_unique<VectorBalls>();
     VectorBalls& s = *scene;
-    const bool have_shapes = load_shapes(s);
+    const bool have_shapes = load_vector_shapes(s);
     reset_screen_image(s);
     compute_deltas(s);
     music_tick();

@@ -46,6 +46,12 @@ struct VectorBalls {
     int16_t h = 1;                                     // current keyframe
 };
 
+// Read "VECTORS.DAT" into slots 1 to F of the shape table. False, with no tables, when the entry
+// is missing or holds no whole point (F or P below 1). A single keyframe is used twice (F = 2).
+// Keyframes beyond what the entry's length holds, keyframes beyond vector_max_keyframes and
+// points beyond vector_max_points are left out.
+bool load_vector_shapes(VectorBalls& scene);
+
 // Reserve the tables for F keyframes of P points (F >= 2, P >= 0).
 void reserve_vector_shapes(VectorBalls& scene, int keyframes, int points);
 ShapePoint& shape_point(VectorBalls& scene, int slot, int point);
