@@ -175,8 +175,10 @@ void form_ball(SpacePoem& s) {
     const std::span<uint8_t> pixels = pixels_of(s.screen_image);
     for (int e = 0; e <= morph_steps; ++e) {
         for (int p = 0; p < star_count; ++p) {
-            s.morph_targets[p].x = rnd16(s.morph_starts[p].x + static_cast<double>(s.morph_deltas[p].x) * e / morph_steps);
-            s.morph_targets[p].y = rnd16(s.morph_starts[p].y + static_cast<double>(s.morph_deltas[p].y) * e / morph_steps);
+            const ScreenPoint& from = s.morph_starts[p];
+            const ScreenPoint& by = s.morph_deltas[p];
+            s.morph_targets[p].x = rnd16(from.x + static_cast<double>(by.x) * e / morph_steps);
+            s.morph_targets[p].y = rnd16(from.y + static_cast<double>(by.y) * e / morph_steps);
         }
         // No clipping, as the points always lie on the field; a point that did not would land
         // at its row-major place, and never outside the picture.

@@ -49,7 +49,8 @@ bool load_vector_shapes(VectorBalls& s) {
     if (file_keyframes < 1 || file_points < 1) return false;
     const int64_t body = static_cast<int64_t>(entry.data_length) - vectors_header_bytes;
     const int64_t held = body < 0 ? 0 : body / (point_bytes * static_cast<int64_t>(file_points));
-    const int keyframes = static_cast<int>(std::min<int64_t>({file_keyframes, held, vector_max_keyframes}));
+    const int keyframes =
+        static_cast<int>(std::min<int64_t>({file_keyframes, held, vector_max_keyframes}));
     if (keyframes < 1) return false;
     const int points = std::min<int>(file_points, vector_max_points);
 
