@@ -60,7 +60,7 @@ void BM_SpacePoemStarFrame(benchmark::State& state) {
     prepare_run();
     auto scene = std::make_unique<SpacePoem>();
     for (auto& star : scene->star_table) {
-        auto coordinate = [] { return static_cast<int16_t>(std::floor(500.0f * next_random()) - 250); };
+        auto coordinate = [] { return static_cast<int16_t>(std::floor(500.0 * next_random()) - 250); };
         star = {coordinate(), coordinate(), coordinate()};
     }
     set_image_header(scene->screen_image, 2560, star_field_rows);

@@ -35,7 +35,7 @@ uint64_t star_draws_from_here() {
         while (near) {
             near = true;
             for (int c = 0; c < 3; ++c) {
-                int v = static_cast<int>(std::floor(500.0f * next_random())) - 250;
+                int v = static_cast<int>(std::floor(500.0 * next_random())) - 250;
                 near = near && v >= -100 && v <= 100;
                 ++draws;
             }

@@ -115,9 +115,9 @@ void title_picture(IntroCredits& s) {
 
 void choose_digits(IntroCredits& s) {
     for (int r = 0; r < digit_rows; ++r) {
-        s.row_offsets[r] = static_cast<int16_t>(-std::floor(8.0f * next_random()));
+        s.row_offsets[r] = static_cast<int16_t>(-std::floor(8.0 * next_random()));
         for (int d = 1; d <= digits_per_row; ++d)
-            s.bits[r][d] = static_cast<int16_t>(std::floor(2.0f * next_random()));
+            s.bits[r][d] = static_cast<int16_t>(std::floor(2.0 * next_random()));
     }
 }
 

@@ -75,7 +75,10 @@ void collect_ball_points(SpacePoem& s) {
     }
 }
 
-int16_t random_coordinate() { return static_cast<int16_t>(std::floor(500.0f * next_random()) - 250); }
+// floor(500 q) - 250: the product is taken in double, where it is exact.
+int16_t random_coordinate() {
+    return static_cast<int16_t>(std::floor(500.0 * next_random()) - 250);
+}
 
 void place_stars(SpacePoem& s) {
     auto near = [](int16_t v) { return v >= -100 && v <= 100; };
