@@ -20,4 +20,9 @@ struct FrontEnd {
 // A window on the desktop, or nullptr with why_not saying why none could be opened.
 std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std::string& why_not);
 
+// The terminal on standard output (keys from standard input or the controlling terminal), or
+// nullptr with why_not saying why it cannot show the demo. Closing restores the terminal as it
+// was found and prints nothing.
+std::unique_ptr<FrontEnd> open_terminal_front_end(const HostOptions& options, std::string& why_not);
+
 }  // namespace hollomer

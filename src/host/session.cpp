@@ -73,17 +73,26 @@ int run_session(const ParsedCommandLine& command_line) {
     SessionOutputs out;
 
     std::unique_ptr<FrontEnd> front_end;
-    if (options.front_end == FrontEndKind::window || options.front_end == FrontEndKind::automatic) {
-        std::string why_not;
-        front_end = open_window_front_end(options, why_not);
-        if (!front_end) {
-            if (options.front_end == FrontEndKind::window) {
-                std::cerr << "hollomer: cannot open a window: " << why_not << "\n";
-                return 1;
-            }
-            std::cerr << "hollomer: no display available (" << why_not << "); running headless\n";
+    const FrontEndKind kind = options.front_end;
+    std::string why_no_window, why_no_terminal;
+    if (kind == FrontEndKind::window || kind == FrontEndKind::automatic) {
+        front_end = open_window_front_end(options, why_no_window);
+        if (!front_end && kind == FrontEndKind::window) {
+            std::cerr << "hollomer: cannot open a window: " << why_no_window << "\n";
+            return 1;
         }
     }
+    // Without a window, the terminal we were started from shows the demo.
+    if (!front_end && (kind == FrontEndKind::terminal || kind == FrontEndKind::automatic)) {
+        front_end = open_terminal_front_end(options, why_no_terminal);
+        if (!front_end && kind == FrontEndKind::terminal) {
+            std::cerr << "hollomer: cannot play in the terminal: " << why_no_terminal << "\n";
+            return 1;
+        }
+    }
+    if (!front_end && kind == FrontEndKind::automatic)
+        std::cerr << "hollomer: no display available (" << why_no_window << "; " << why_no_terminal
+                  << "); running headless\n";
     const bool headless = !front_end;
 
     reset_machine(headless ? TimeSource::virtual_time : TimeSource::real_time);
@@ -152,8 +161,9 @@ int run_session(const ParsedCommandLine& command_line) {
         status = end.status;
     }
     dos_close(run_state().archive);
-    if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";
+    // The front end gives the terminal back first, so that what follows stays on the screen.
     if (front_end) front_end->close(m, status);
+    if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";
     if (out.frame_log.is_open()) {
         out.frame_log.flush();
         if (!out.frame_log) out.problems.push_back("the frame log could not be written completely");

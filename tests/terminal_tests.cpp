@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/cp437.h"
+#include "host/terminal_frame.h"
+#include "host/terminal_keys.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "resources/text_transition.h"
+
+namespace hollomer {
+namespace {
+
+void set_dac(Machine& m, int entry, uint8_t r, uint8_t g, uint8_t b) {
+    m.dac.entries[3 * entry] = r;
+    m.dac.entries[3 * entry + 1] = g;
+    m.dac.entries[3 * entry + 2] = b;
+}
+
+void fill(Machine& m, int x0, int y0, int x1, int y1, uint8_t colour) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) m.vga[y * screen_width + x] = colour;
+}
+
+// A 4x3 half-block picture: red | green over the top third, blue across the middle, black below.
+std::unique_ptr<Machine> small_picture() {
+    auto m = std::make_unique<Machine>();
+    m->mode = DisplayMode::mode13h;
+    set_dac(*m, 1, 63, 0, 0);
+    set_dac(*m, 2, 0, 63, 0);
+    set_dac(*m, 3, 0, 0, 63);
+    fill(*m, 0, 0, 160, 66, 1);
+    fill(*m, 160, 0, 320, 66, 2);
+    fill(*m, 0, 66, 320, 133, 3);
+    return m;
+}
+
+TEST(TerminalFrame, PictureFitsAtFourToThree) {
+    struct Case {
+        TerminalSize size;
+        PictureFit expect;
+    };
+    const Case cases[] = {
+        {{160, 60}, {0, 0, 160, 120}},
+        {{80, 24}, {8, 0, 64, 48}},
+        {{80, 25}, {7, 0, 66, 50}},
+        {{400, 200}, {40, 40, 320, 240}},   // never wider than the picture
+        {{4, 2}, {0, 0, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        PictureFit f = fit_picture(c.size);
+        EXPECT_EQ(f.column, c.expect.column) << c.size.columns << "x" << c.size.rows;
+        EXPECT_EQ(f.row, c.expect.row) << c.size.columns << "x" << c.size.rows;
+        EXPECT_EQ(f.width, c.expect.width) << c.size.columns << "x" << c.size.rows;
+        EXPECT_EQ(f.height, c.expect.height) << c.size.columns << "x" << c.size.rows;
+    }
+}
+
+TEST(TerminalFrame, Mode13hGoldenInTrueColour) {
+    auto m = small_picture();
+    TerminalGrid grid = compose_terminal_grid(*m, {4, 2}, TerminalColours::truecolor);
+    EXPECT_EQ(encode_terminal_frame(grid, nullptr),
+              "\x1b[?2026h"
+              "\x1b[1;1H\x1b[0;38;2;255;0;0;48;2;0;0;255m\u2580\u2580"
+              "\x1b[38;2;0;255;0m\u2580\u2580"
+              "\x1b[2;1H\x1b[48;2;0;0;0m    "
+              "\x1b[?2026l");
+}
+
+TEST(TerminalFrame, NextFrameSendsOnlyChangedCells) {
+    auto m = small_picture();
+    TerminalGrid first = compose_terminal_grid(*m, {4, 2}, TerminalColours::truecolor);
+    EXPECT_EQ(encode_terminal_frame(first, &first), "");
+    fill(*m, 240, 133, 320, 200, 3);   // the bottom right pixel turns blue
+    TerminalGrid second = compose_terminal_grid(*m, {4, 2}, TerminalColours::truecolor);
+    EXPECT_EQ(encode_terminal_frame(second, &first),
+              "\x1b[?2026h\x1b[2;4H\x1b[0;38;2;0;0;255;48;2;0;0;0m\u2580\x1b[?2026l");
+    // Two changes on one row: the cursor steps forward over the unchanged cell.
+    set_dac(*m, 2, 63, 63, 63);
+    fill(*m, 0, 0, 80, 66, 2);
+    TerminalGrid third = compose_terminal_grid(*m, {4, 2}, TerminalColours::truecolor);
+    EXPECT_EQ(encode_terminal_frame(third, &second),
+              "\x1b[?2026h\x1b[1;1H\x1b[0;38;2;255;255;255;48;2;0;0;255m\u2580"
+              "\x1b[C\u2580\u2580\x1b[?2026l");
+    // A terminal of another size gets every cell again.
+    TerminalGrid wider = compose_terminal_grid(*m, {8, 3}, TerminalColours::truecolor);
+    EXPECT_EQ(encode_terminal_frame(wider, &third), encode_terminal_frame(wider, nullptr));
+}
+
+TEST(TerminalFrame, CellsAverageThePixelsTheyCover) {
+    auto m = std::make_unique<Machine>();
+    m->mode = DisplayMode::mode13h;
+    set_dac(*m, 1, 63, 0, 0);
+    fill(*m, 0, 0, 80, 200, 1);   // a quarter of the picture: half of the left cell
+    TerminalGrid grid = compose_terminal_grid(*m, {2, 1}, TerminalColours::truecolor);
+    ASSERT_EQ(grid.cells.size(), 2u);
+    EXPECT_EQ(grid.cells[0].foreground, terminal_rgb(128, 0, 0));
+    EXPECT_EQ(grid.cells[1].glyph, U' ');   // black over black
+}
+
+TEST(TerminalFrame, FallsBackToThe256ColourPalette) {
+    auto m = small_picture();
+    TerminalGrid grid = compose_terminal_grid(*m, {4, 2}, TerminalColours::cube256);
+    EXPECT_EQ(encode_terminal_frame(grid, nullptr),
+              "\x1b[?2026h"
+              "\x1b[1;1H\x1b[0;38;5;196;48;5;21m\u2580\u2580"
+              "\x1b[38;5;46m\u2580\u2580"
+              "\x1b[2;1H\x1b[48;5;16m    "
+              "\x1b[?2026l");
+    struct Case {
+        uint8_t r, g, b, expect;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 16},     {255, 255, 255, 231}, {128, 128, 128, 244}, {8, 8, 8, 232},
+        {95, 135, 175, 67}, {100, 0, 0, 52},     {240, 240, 240, 255}, {0, 95, 0, 22}, {47, 48, 0, 234},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nearest_xterm_colour(c.r, c.g, c.b), c.expect)
+            << int(c.r) << "," << int(c.g) << "," << int(c.b);
+}
+
+TEST(TerminalFrame, TextGoldenWithColoursAndBlink) {
+    auto m = std::make_unique<Machine>();
+    m->mode = DisplayMode::text;
+    const uint8_t cells[] = {'H', 0x1E, 'i', 0x1E, 0xDB, 0x8C, ' ', 0x07};
+    std::copy(std::begin(cells), std::end(cells), m->text.begin());
+    for (int c = 0; c < 4; ++c) m->text[160 + 2 * c + 1] = 0x07;   // row 1: character 0
+    TerminalGrid grid = compose_terminal_grid(*m, {4, 2}, TerminalColours::truecolor);
+    EXPECT_EQ(encode_terminal_frame(grid, nullptr),
+              "\x1b[?2026h"
+              "\x1b[1;1H\x1b[0;93;44mHi\x1b[5;91;40m\u2588\x1b[25m "
+              "\x1b[2;1H    "
+              "\x1b[?2026l");
+}
+
+TEST(TerminalFrame, TextScreenIsCentredAndFollowsTheRowScan) {
+    struct Case {
+        uint8_t row_scan;
+        int offset;
+    };
+    const Case cases[] = {{0, 0}, {7, 0}, {8, 1}, {15, 1}};
+    for (const auto& c : cases) EXPECT_EQ(text_row_offset(c.row_scan), c.offset) << int(c.row_scan);
+
+    auto m = std::make_unique<Machine>();
+    m->mode = DisplayMode::text;
+    for (int row = 0; row <= 25; ++row) m->text[160 * row] = static_cast<uint8_t>('A' + row);
+    auto first_column = [&](uint8_t scan, int terminal_row) {
+        m->crtc.preset_row_scan = scan;
+        TerminalGrid grid = compose_terminal_grid(*m, {84, 29}, TerminalColours::truecolor);
+        return grid.cells[static_cast<size_t>(terminal_row) * 84 + 2].glyph;
+    };
+    EXPECT_EQ(first_column(7, 2), U'A');
+    EXPECT_EQ(first_column(7, 26), U'Y');
+    EXPECT_EQ(first_column(8, 2), U'B');
+    EXPECT_EQ(first_column(8, 26), U'Z');   // the row below the screen has come into view
+}
+
+TEST(TerminalFrame, TextTransitionMovesOneRowEverySixteenFrames) {
+    reset_machine();
+    set_text_mode();
+    TextScreen old_screen{}, new_screen{};
+    for (int i = 0; i < text_screen_bytes; i += 2) {
+        new_screen[i] = static_cast<uint8_t>('A' + i / 160);
+        new_screen[i + 1] = 0x1F;
+    }
+    std::vector<int> changed_at;
+    TerminalGrid shown = compose_terminal_grid(pc(), {80, 25}, TerminalColours::truecolor);
+    pc().hooks.on_retrace = [&] {
+        TerminalGrid grid = compose_terminal_grid(pc(), {80, 25}, TerminalColours::truecolor);
+        if (!encode_terminal_frame(grid, &shown).empty())
+            changed_at.push_back(static_cast<int>(pc().clock.retraces));
+        shown = std::move(grid);
+    };
+    text_screen_reveal(old_screen, new_screen);
+    // Each row comes up when its scroll is half done, and the coarse scroll that follows shows
+    // the same cells again.
+    ASSERT_EQ(changed_at.size(), 25u);
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(changed_at[row], 16 * row + 9) << "row " << row;
+    EXPECT_EQ(shown.cells[0].glyph, U'A');
+    EXPECT_EQ(shown.cells[24 * 80].glyph, U'Y');
+    pc().hooks.on_retrace = nullptr;
+}
+
+TEST(Cp437, MapsGlyphsAndEncodesUtf8) {
+    struct Case {
+        uint8_t code;
+        const char* utf8;
+    };
+    const Case cases[] = {{0x00, " "},          {0x41, "A"},          {0x01, "\u263A"},
+                          {0x7F, "\u2302"},      {0x82, "\u00E9"},     {0xB0, "\u2591"},
+                          {0xC9, "\u2554"},      {0xDB, "\u2588"},     {0xE1, "\u00DF"},
+                          {0xFB, "\u221A"}};
+    for (const auto& c : cases) {
+        std::string out;
+        append_utf8(out, cp437_to_unicode(c.code));
+        EXPECT_EQ(out, c.utf8) << std::hex << int(c.code);
+    }
+    std::string four;
+    append_utf8(four, U'\U0001F600');
+    EXPECT_EQ(four, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(unicode_to_cp437(U'\u00E9'), 0x82);
+    EXPECT_EQ(unicode_to_cp437(U'\u4E00'), std::nullopt);
+}
+
+struct Chunk {
+    const char* bytes;
+    int64_t at_ms;
+};
+
+struct KeyCase {
+    const char* what;
+    std::vector<Chunk> chunks;
+    int64_t idle_at_ms;                 // when the parser is asked after the last chunk
+    std::vector<KeyPress> expect;
+    bool interrupt = false;
+};
+
+TEST(TerminalKeys, BytesBecomeBiosKeys) {
+    const KeyPress up{0, 72}, down{0, 80}, left{0, 75}, right{0, 77};
+    const KeyPress enter{13, 28}, space{32, 57}, esc{27, 1};
+    const KeyCase cases[] = {
+        {"arrows", {{"\x1b[A\x1b[B\x1b[D\x1b[C", 0}}, 0, {up, down, left, right}},
+        {"application arrows", {{"\x1bOA\x1bOB", 0}}, 0, {up, down}},
+        {"enter space letters", {{"\r \n a", 0}}, 0, {enter, space, enter, space, {'a', 0}}},
+        {"lone esc waits", {{"\x1b", 0}}, 10, {}},
+        {"lone esc after the timeout", {{"\x1b", 0}}, 60, {esc}},
+        {"esc then a letter", {{"\x1bq", 0}}, 0, {esc, {'q', 0}}},
+        {"two escs", {{"\x1b\x1b", 0}}, 60, {esc, esc}},
+        {"split arrow", {{"\x1b", 0}, {"[", 20}, {"B", 40}}, 40, {down}},
+        {"split arrow, late end", {{"\x1b[", 0}, {"A", 30}}, 100, {up}},
+        {"split after the timeout", {{"\x1b", 0}}, 0, {}},
+        {"ctrl+up is up", {{"\x1b[1;5A", 0}}, 0, {up}},
+        {"tilde keys", {{"\x1b[5~\x1b[3~\x1b[15~", 0}}, 0, {{0, 73}, {0, 83}, {0, 63}}},
+        {"unknown sequence dropped", {{"\x1b[200~x", 0}}, 0, {{'x', 0}}},
+        {"esc [ alone", {{"\x1b[", 0}}, 60, {esc, {'[', 0}}},
+        {"ctrl+c", {{"a\x03", 0}}, 0, {{'a', 0}}, true},
+        {"utf-8 split over reads", {{"\xC3", 0}, {"\xA9", 5}}, 5, {{0x82, 0}}},
+        {"backspace and tab", {{"\x7f\t", 0}}, 0, {{8, 14}, {9, 15}}},
+    };
+    for (const auto& c : cases) {
+        TerminalKeyParser parser;
+        TerminalInput input;
+        for (const auto& chunk : c.chunks) terminal_keys_feed(parser, chunk.bytes, chunk.at_ms * 1000, input);
+        terminal_keys_idle(parser, c.idle_at_ms * 1000, input);
+        ASSERT_EQ(input.keys.size(), c.expect.size()) << c.what;
+        for (size_t i = 0; i < c.expect.size(); ++i) {
+            EXPECT_EQ(input.keys[i].character, c.expect[i].character) << c.what << " key " << i;
+            EXPECT_EQ(input.keys[i].scan_code, c.expect[i].scan_code) << c.what << " key " << i;
+        }
+        EXPECT_EQ(input.interrupt, c.interrupt) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace hollomer
