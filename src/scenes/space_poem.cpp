@@ -4,7 +4,9 @@
 // Arithmetic: coordinates are 16-bit integers. Each rotated coordinate is computed in double
 // from the 16-bit integers and the 32-bit table values and rounded once, halves to even; such
 // products and sums are exact in double, so the rounding sees the exact value. The projection
-// x2 / z3 * 90 + 160 is evaluated in double in that order.
+// x2 / z3 * 90 + 160 is evaluated in double in that order; the quotient is not exact, so a few
+// values that lie exactly halfway in exact arithmetic round from a hair off the half. Keeping
+// to one evaluation order makes every run draw the same pixels.
 #include "scenes/space_poem.h"
 
 #include <algorithm>
