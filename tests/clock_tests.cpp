@@ -78,3 +78,21 @@ TEST(Console, GraphicsModeTextIsDrawnInTheForegroundColour) {
 
 }  // namespace
 }  // namespace hollomer
+
+namespace hollomer {
+namespace {
+
+TEST(Console, AFullRowThenALineEndLeavesNoEmptyRow) {
+    reset_machine();
+    set_text_mode();
+    print_line(std::string(80, 'x'));
+    print_line("next");
+    EXPECT_EQ(text_page(0)[160], 'n');
+    print_text(std::string(81, 'y'));  // the 81st character wraps
+    EXPECT_EQ(text_page(0)[160 * 3], 'y');
+    EXPECT_EQ(pc().console.cursor_row, 3);
+    EXPECT_EQ(pc().console.cursor_column, 1);
+}
+
+}  // namespace
+}  // namespace hollomer

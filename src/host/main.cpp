@@ -1,8 +1,34 @@
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <iostream>
 
+#include "driver/options.h"
+#include "host/ansi_text.h"
 #include "host/host_options.h"
 #include "host/session.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The demo's usage screen, printed on the emulated console and read back from it.
+std::string demo_usage_text() {
+    using namespace hollomer;
+    reset_machine();
+    set_text_mode();
+    std::vector<PrintedText> printed;
+    pc().hooks.on_print = [&](std::string_view text, uint8_t attribute, bool line_end) {
+        printed.push_back({std::string(text), attribute, line_end});
+    };
+    print_usage();
+    pc().hooks = {};
+    return printed_text_to_terminal(printed, ::isatty(1));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace hollomer;
@@ -18,9 +44,7 @@ int main(int argc, char** argv) {
     }
     if (command_line.host.help) {
         std::cout << "Usage: hollomer [HOST OPTIONS] [DEMO OPTIONS]\n\n" << host_options_help()
-                  << "\nDemo options (run 'hollomer ?' for the demo's own usage screen):\n"
-                     "  -nosound -adlib -sb -sb:### -mpu401 -mpu401:### -vsync0..-vsync3\n"
-                     "  -oldskool -noconfig\n";
+                  << "\nThe demo's own options:\n\n" << demo_usage_text() << std::flush;
         return 0;
     }
     return run_session(command_line);

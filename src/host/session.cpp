@@ -3,16 +3,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "driver/demo.h"
 #include "driver/options.h"
 #include "driver/run_state.h"
+#include "host/ansi_text.h"
 #include "host/display_capture.h"
+#include "host/dos_prompt.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
 #include "host/png_file.h"
@@ -51,6 +55,9 @@ struct SessionOutputs {
     bool keys_scripted = false;
     int64_t idle_key_polls = 0;
     std::string last_printed_line;
+    std::vector<PrintedText> printed;     // kept for the usage text only
+    std::string last_scene;
+    std::chrono::steady_clock::time_point last_idle_present{};
     std::vector<std::string> problems;
 };
 
@@ -66,14 +73,25 @@ void save_screenshots(SessionOutputs& out, const Machine& m) {
     out.screenshots.erase(it);
 }
 
+// The end text stays on the terminal after the program has returned to the shell, with the
+// cursor where the end screen left it.
+void leave_text_screen_on_terminal(const Machine& m) {
+    std::string text = text_cells_to_ansi(std::span<const uint8_t>(m.text.data(), 4000), text_columns,
+                                          text_rows, m.console.cursor_row, m.console.cursor_column);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int run_session(const ParsedCommandLine& command_line) {
     const HostOptions& options = command_line.host;
     SessionOutputs out;
+    // The usage text goes to standard output; no window is opened for it.
+    const bool usage_only = usage_requested(prepare_command_line(command_line.tail));
 
     std::unique_ptr<FrontEnd> front_end;
-    const FrontEndKind kind = options.front_end;
+    const FrontEndKind kind = usage_only ? FrontEndKind::headless : options.front_end;
     std::string why_no_window, why_no_terminal;
     if (kind == FrontEndKind::window || kind == FrontEndKind::automatic) {
         front_end = open_window_front_end(options, why_no_window);
@@ -101,6 +119,7 @@ int run_session(const ParsedCommandLine& command_line) {
     set_dos_directory(choose_directory(options));
     set_command_tail(command_line.tail);
     Machine& m = pc();
+    write_dos_prompt_screen(m, command_line.tail);
 
     if (options.frame_log) {
         out.frame_log.open(*options.frame_log, std::ios::out | std::ios::trunc);
@@ -133,12 +152,24 @@ int run_session(const ParsedCommandLine& command_line) {
         }
     };
     m.hooks.on_scene_start = [&](const char* name) {
+        out.last_scene = name;
         if (out.frame_log.is_open())
             out.frame_log << "scene " << name << ' ' << m.clock.retraces << ' ' << read_tick_counter()
                           << '\n';
     };
     m.hooks.on_key_poll_empty = [&] {
-        if (front_end) front_end->poll_input(m);
+        if (front_end) {
+            // A screen waiting for a key makes no retrace waits: show what it drew (the
+            // configuration menus) at about the frame rate, and do not spin the CPU.
+            const auto now = std::chrono::steady_clock::now();
+            if (now - out.last_idle_present >= std::chrono::milliseconds(14)) {
+                front_end->present(m);
+                out.last_idle_present = now;
+            }
+            front_end->poll_input(m);
+            if (m.keys.empty() && out.next_scripted_key >= out.scripted_keys.size())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (!m.keys.empty()) return;
         if (out.next_scripted_key < out.scripted_keys.size()) {
             m.keys.push_back(out.scripted_keys[out.next_scripted_key++]);
@@ -153,6 +184,10 @@ int run_session(const ParsedCommandLine& command_line) {
         }
     };
     m.hooks.on_print_line = [&](const std::string& line) { out.last_printed_line = line; };
+    if (usage_only)
+        m.hooks.on_print = [&](std::string_view text, uint8_t attribute, bool line_end) {
+            out.printed.push_back({std::string(text), attribute, line_end});
+        };
 
     int status = 0;
     try {
@@ -164,6 +199,10 @@ int run_session(const ParsedCommandLine& command_line) {
     // The front end gives the terminal back first, so that what follows stays on the screen.
     if (front_end) front_end->close(m, status);
     if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";
+    if (usage_only && status == 0)
+        std::cout << printed_text_to_terminal(out.printed, ::isatty(1)) << std::flush;
+    if (status == 0 && out.last_scene == "end_screen" && m.mode == DisplayMode::text && ::isatty(1))
+        leave_text_screen_on_terminal(m);
     if (out.frame_log.is_open()) {
         out.frame_log.flush();
         if (!out.frame_log) out.problems.push_back("the frame log could not be written completely");

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -45,6 +46,7 @@ struct TextConsole {
     bool cursor_visible = true;
     uint8_t foreground = 7;
     uint8_t background = 0;
+    bool wrap_pending = false;                       // the last column was written
     std::string pending_line;                        // printed since the last line end
 };
 
@@ -60,6 +62,9 @@ struct HostHooks {
     std::function<void()> on_key_poll_empty;         // read_key found nothing pending
     std::function<void(const char* scene)> on_scene_start;
     std::function<void(const std::string& line)> on_print_line;  // a whole line printed
+    // Every print_text / print_line as it happens: the text, the attribute it is printed in,
+    // and whether a line end follows.
+    std::function<void(std::string_view text, uint8_t attribute, bool line_end)> on_print;
 };
 
 // A device on the port bus. Returns true when it answers the port.

@@ -45,15 +45,29 @@ void new_line(Machine& m) {
     }
 }
 
+// Text that fills a row to its last column leaves the cursor there with a wrap pending, as the
+// console's PRINT does: the next character wraps first, while a line end just ends the row, so
+// an 80-character line does not leave an empty row behind it.
 void put_character(Machine& m, uint8_t ch) {
     TextConsole& c = m.console;
-    if (ch == '\r') { c.cursor_column = 0; return; }
-    if (ch == '\n') { new_line(m); return; }
+    if (ch == '\r') {
+        c.cursor_column = 0;
+        c.wrap_pending = false;
+        return;
+    }
+    if (ch == '\n') {
+        new_line(m);
+        return;
+    }
+    if (c.wrap_pending) {
+        new_line(m);
+        c.wrap_pending = false;
+    }
+    const int columns = m.mode == DisplayMode::text ? text_columns : graphics_text_columns;
     if (m.mode == DisplayMode::text) {
         int cell = c.cursor_row * text_columns + c.cursor_column;
         m.text[2 * cell] = ch;
         m.text[2 * cell + 1] = text_attribute(c);
-        if (++c.cursor_column >= text_columns) new_line(m);
     } else {
         // The BIOS teletype in mode 13h draws the glyph in the foreground colour on colour 0.
         const uint8_t* glyph = rom_font_8x8[ch];
@@ -62,12 +76,16 @@ void put_character(Machine& m, uint8_t ch) {
                 int px = c.cursor_column * 8 + col, py = c.cursor_row * 8 + row;
                 m.vga[py * screen_width + px] = (glyph[row] & (0x80 >> col)) ? c.foreground : 0;
             }
-        if (++c.cursor_column >= graphics_text_columns) new_line(m);
     }
+    if (c.cursor_column + 1 >= columns)
+        c.wrap_pending = true;
+    else
+        ++c.cursor_column;
 }
 
 void print(std::string_view text, bool line_end) {
     Machine& m = pc();
+    if (m.hooks.on_print) m.hooks.on_print(text, text_attribute(m.console), line_end);
     for (char ch : text) put_character(m, static_cast<uint8_t>(ch));
     m.console.pending_line.append(text);
     if (line_end) {
@@ -102,12 +120,16 @@ void set_graphics_mode() {
     m.crtc.preset_row_scan = 0;
     m.console.cursor_row = 0;
     m.console.cursor_column = 0;
+    m.console.wrap_pending = false;
 }
 
 void set_text_mode() {
     Machine& m = pc();
     m.mode = DisplayMode::text;
-    for (int i = 0; i < text_memory_bytes / 2; ++i) {
+    // Pages 0 and 1 (the shown page and the row below it) are cleared; page 2 onwards keeps
+    // what it holds, since the configuration screen puts its picture there before the mode set
+    // and copies it to page 0 afterwards.
+    for (int i = 0; i < text_page2_offset / 2; ++i) {
         m.text[2 * i] = ' ';
         m.text[2 * i + 1] = 0x07;
     }
@@ -115,6 +137,7 @@ void set_text_mode() {
     m.crtc.preset_row_scan = 0;
     m.console.cursor_row = 0;
     m.console.cursor_column = 0;
+    m.console.wrap_pending = false;
     m.console.cursor_visible = true;
 }
 
@@ -126,6 +149,7 @@ void clear_screen() {
         m.vga.fill(0);
     m.console.cursor_row = 0;
     m.console.cursor_column = 0;
+    m.console.wrap_pending = false;
 }
 
 std::span<uint8_t> text_page(int page) {
@@ -151,6 +175,7 @@ std::string read_key() {
 
 void set_cursor(std::optional<int> row, std::optional<int> column, std::optional<bool> visible) {
     TextConsole& c = pc().console;
+    c.wrap_pending = false;
     if (row) c.cursor_row = std::clamp(*row - 1, 0, text_rows - 1);
     if (column) c.cursor_column = std::clamp(*column - 1, 0, text_columns - 1);
     if (visible) c.cursor_visible = *visible;

@@ -1,0 +1,116 @@
+// The end text left on a real terminal (a tmux pane) after the program has ended.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/run_state.h"
+#include "host/cp437.h"
+#include "platform/dos_file.h"
+#include "resources/archive.h"
+#include "support/test_archive.h"
+#include "support/tiny_font.h"
+
+namespace hollomer {
+namespace {
+
+std::string command_output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The built archive when there is one, else a small one with a recognisable end text.
+std::string demo_directory(const testing::TempDir& dir) {
+    const std::string built = HOLLOMER_BUILD_DIR;
+    if (exists(built + "/HOLLOMER.BIN")) return built;
+    std::vector<uint8_t> end_text(4000);
+    for (int row = 0; row < 25; ++row) {
+        const std::string text = "Row " + std::to_string(row) + " \xC9\xCD\xBB \x03 end";
+        for (int column = 0; column < 80; ++column) {
+            const size_t at = static_cast<size_t>(row * 80 + column) * 2;
+            end_text[at] = column < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[column]) : ' ';
+            end_text[at + 1] = static_cast<uint8_t>(0x10 + row % 7);
+        }
+    }
+    dir.write("HOLLOMER.BIN", testing::build_archive({{"DEMOFONT.BMF", testing::tiny_font_entry()},
+                                                      {"END.SCR", end_text}}));
+    return dir.path();
+}
+
+// The rows of END.SCR as a terminal shows them, trailing blanks dropped.
+std::vector<std::string> end_text_rows(const std::string& directory) {
+    set_dos_directory(directory);
+    DosFile file;
+    std::string error;
+    EXPECT_TRUE(dos_open(file, "HOLLOMER.BIN", error)) << error;
+    ArchiveEntry entry;
+    EXPECT_TRUE(archive_lookup(file, "END.SCR", entry));
+    std::vector<uint8_t> bytes(4000);
+    dos_seek(file, entry.data_offset + 1);
+    dos_read(file, bytes);
+    dos_close(file);
+    std::vector<std::string> rows;
+    for (int row = 0; row < 25; ++row) {
+        std::string line;
+        for (int column = 0; column < 80; ++column)
+            append_utf8(line, cp437_to_unicode(bytes[static_cast<size_t>(row * 80 + column) * 2]));
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(EndTextOnTerminal, StaysAfterTheProgramWithTheCursorAtRow23) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    testing::TempDir dir;
+    const std::string demo_dir = demo_directory(dir);
+    const std::vector<std::string> expected = end_text_rows(demo_dir);
+    const std::string tmux = "tmux -L hollomer-end-" + std::to_string(::getpid()) + " -f /dev/null";
+    std::ofstream(dir.file("run.sh")) << "export TERM=tmux-256color\n"
+                                      << HOLLOMER_BUILD_DIR << "/hollomer --headless -noconfig --dir=" << demo_dir
+                                      << "\necho $? > " << dir.file("status") << "\nsleep 60\n";
+    ASSERT_EQ(std::system((tmux + " new-session -d -x 100 -y 40 -s end 'sh " + dir.file("run.sh") +
+                           "' >/dev/null 2>&1").c_str()),
+              0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!exists(dir.file("status")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string screen = command_output(tmux + " capture-pane -p -t end");
+    const std::string cursor = command_output(tmux + " display-message -p -t end '#{cursor_x},#{cursor_y}'");
+    std::system((tmux + " kill-server >/dev/null 2>&1").c_str());
+
+    std::ifstream status_file(dir.file("status"));
+    int status = -1;
+    status_file >> status;
+    EXPECT_EQ(status, 0);
+    std::istringstream lines(screen);
+    std::string line;
+    for (int row = 0; row < 25; ++row) {
+        ASSERT_TRUE(std::getline(lines, line)) << screen;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        EXPECT_EQ(line, expected[row]) << "row " << row;
+    }
+    EXPECT_EQ(cursor, "0,22\n");
+}
+
+}  // namespace
+}  // namespace hollomer

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/dos_prompt.h"
+#include "host/host_options.h"
+#include "host/session.h"
+#include "platform/machine.h"
+#include "support/test_archive.h"
+#include "support/tiny_font.h"
+
+namespace hollomer {
+namespace {
+
+int run(const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"hollomer"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    return run_session(parse_command_line(static_cast<int>(argv.size()), argv.data()));
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The built archive when there is one, else a small one with the two text screens.
+std::string demo_directory(const testing::TempDir& dir) {
+    const std::string built = HOLLOMER_BUILD_DIR;
+    struct stat st {};
+    if (::stat((built + "/HOLLOMER.BIN").c_str(), &st) == 0 && st.st_size > 0) return built;
+    std::vector<uint8_t> screen(4000, 0x17);
+    dir.write("HOLLOMER.BIN", testing::build_archive({{"DEMOFONT.BMF", testing::tiny_font_entry()},
+                                                      {"CONFIG.SCR", screen},
+                                                      {"END.SCR", screen}}));
+    return dir.path();
+}
+
+TEST(ScreensSession, HeadlessRunsReachTheEndScreenAndEndAfterIt) {
+    testing::TempDir dir;
+    const std::string demo_dir = demo_directory(dir);
+    for (const char* way : {"--keys=enter", "-noconfig"}) {
+        SCOPED_TRACE(way);
+        const std::string log = dir.file("frames.log");
+        ASSERT_EQ(run({"--headless", "--dir=" + demo_dir, "--frame-log=" + log, way}), 0);
+        std::istringstream lines(read_all(log));
+        std::string line, last;
+        int64_t end_screen_at = -1;
+        while (std::getline(lines, line)) {
+            if (line.starts_with("scene end_screen ")) end_screen_at = std::stoll(line.substr(17));
+            last = line;
+        }
+        ASSERT_GE(end_screen_at, 0) << "no end screen";
+        EXPECT_EQ(std::stoll(last), end_screen_at + 460);
+        EXPECT_NE(last.find(" text "), std::string::npos);
+    }
+}
+
+TEST(ScreensSession, HeadlessConfigScreenWithoutKeysSaysWhy) {
+    testing::TempDir dir;
+    const std::string demo_dir = demo_directory(dir);
+    ::testing::internal::CaptureStderr();
+    const int status = run({"--headless", "--dir=" + demo_dir});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("give --keys or -noconfig"), std::string::npos) << err;
+}
+
+TEST(ScreensSession, UsageGoesToStandardOutputWithoutAWindow) {
+    testing::TempDir dir;
+    const std::string demo_dir = demo_directory(dir);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    // --window would fail here (no window can be opened in the tests): the usage never asks.
+    const int status = run({"--window", "--dir=" + demo_dir, "-sb:2?0"});
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_TRUE(err.empty()) << err;
+    EXPECT_TRUE(out.starts_with("hollomer.exe [sound] [vsync] [other]                             "
+                                "hollow meridian\n"
+                                "                                                            by Tessel/Corvid Lab\n"))
+        << out;
+    EXPECT_TRUE(out.ends_with("\n-oldskool   Try it and see...\n-noconfig   Skips UI config screen\n")) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 21);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);    // not a terminal: plain text
+}
+
+TEST(ScreensSession, DosPromptWithTheCommand) {
+    reset_machine();
+    write_dos_prompt_screen(pc(), "-sb /OldSkool");
+    auto row = [](int r) {
+        std::string s;
+        for (int c = 0; c < 80; ++c) s += static_cast<char>(pc().text[(r * 80 + c) * 2]);
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(row(1), "C:\\>cd \\demos\\hollomer");
+    EXPECT_EQ(row(3), "C:\\DEMOS\\HOLLOMER>hollomer.exe -sb /OldSkool");
+    EXPECT_EQ(row(4), "");
+    for (int cell = 0; cell < 2000; ++cell) ASSERT_EQ(pc().text[cell * 2 + 1], 0x07);
+    EXPECT_EQ(pc().console.cursor_row, 4);
+    EXPECT_EQ(pc().console.cursor_column, 0);
+
+    // A tail longer than the screen fills it and stops at its last cell.
+    reset_machine();
+    write_dos_prompt_screen(pc(), std::string(3000, 'w') + "\xC3\xA9");
+    EXPECT_EQ(pc().text[3998], 'w');
+    for (size_t i = 4000; i < pc().text.size(); ++i) ASSERT_EQ(pc().text[i], 0) << i;
+    EXPECT_EQ(pc().console.cursor_row, 24);
+}
+
+}  // namespace
+}  // namespace hollomer
