@@ -50,7 +50,12 @@ std::string demo_directory(const testing::TempDir& dir) {
             end_text[at + 1] = static_cast<uint8_t>(0x10 + row % 7);
         }
     }
+    // The scenes' streamed entries must be there, empty or not: streaming a missing name closes
+    // the archive, and the end text could no longer be read.
     dir.write("HOLLOMER.BIN", testing::build_archive({{"DEMOFONT.BMF", testing::tiny_font_entry()},
+                                                      {"BINARY.GFX", testing::streamed({})},
+                                                      {"TITLE.GFX", testing::streamed({})},
+                                                      {"BALL.GFX", testing::streamed({})},
                                                       {"END.SCR", end_text}}));
     return dir.path();
 }
