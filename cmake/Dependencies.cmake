@@ -10,9 +10,9 @@ pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 
-# The sound chip emulation runs inside the emulated PC's devices.
+# The demo's music needs nothing but the emulated PC; the FM chip's sound (Nuked OPL3 from
+# adplug) is made in the host.
 add_library(hollomer_music_deps INTERFACE)
-target_link_libraries(hollomer_music_deps INTERFACE PkgConfig::ADPLUG)
 
 # The VGA text font: Debian's console-data ships the classic 8x16 CP437 ROM font.
 find_file(HOLLOMER_CONSOLE_FONT default8x16.psf.gz PATHS /usr/share/consolefonts REQUIRED)

@@ -15,6 +15,7 @@
 #include "driver/options.h"
 #include "driver/run_state.h"
 #include "host/ansi_text.h"
+#include "host/audio_session.h"
 #include "host/display_capture.h"
 #include "host/dos_prompt.h"
 #include "host/front_end.h"
@@ -120,6 +121,18 @@ int run_session(const ParsedCommandLine& command_line) {
     set_command_tail(command_line.tail);
     Machine& m = pc();
     write_dos_prompt_screen(m, command_line.tail);
+    std::string audio_error;
+    std::vector<std::string> audio_notices;
+    AudioSessionPtr audio = start_audio_session(options, !headless, audio_notices, audio_error);
+    if (!audio) {
+        std::cerr << "hollomer: " << audio_error << "\n";
+        return 1;
+    }
+    // A line on a terminal that shows the demo would be drawn over; it waits for the end.
+    for (auto& notice : audio_notices) {
+        if (front_end && front_end->name == "terminal") out.problems.push_back(notice);
+        else std::cerr << "hollomer: " << notice << "\n";
+    }
 
     if (options.frame_log) {
         out.frame_log.open(*options.frame_log, std::ios::out | std::ios::trunc);
@@ -196,6 +209,7 @@ int run_session(const ParsedCommandLine& command_line) {
         status = end.status;
     }
     dos_close(run_state().archive);
+    finish_audio_session(*audio, out.problems);
     // The front end gives the terminal back first, so that what follows stays on the screen.
     if (front_end) front_end->close(m, status);
     if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";

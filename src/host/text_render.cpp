@@ -12,13 +12,22 @@ constexpr uint8_t text_palette[16][3] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
 
-// Cursor scan lines of the standard text mode underline cursor.
-constexpr int cursor_first_line = 14;
-constexpr int cursor_last_line = 15;
+// Cursor scan lines of the underline cursor that the BIOS sets for 80x25 colour text with
+// 16-line cells (cursor start and end registers 0Ah and 0Bh).
+constexpr int cursor_first_line = 13;
+constexpr int cursor_last_line = 14;
 
 }  // namespace
 
 int text_render_width(const TextRenderOptions& options) { return 80 * options.cell_width; }
+
+TextRenderOptions text_blink_phases(int64_t retraces, int cell_width) {
+    TextRenderOptions options;
+    options.cell_width = cell_width;
+    options.cursor_phase_on = (retraces / 8) % 2 == 0;
+    options.blink_phase_on = (retraces / 16) % 2 == 0;
+    return options;
+}
 
 const uint8_t* text_colour_rgb(int colour) { return text_palette[colour & 15]; }
 
@@ -45,7 +54,7 @@ void render_text_rgb24(const Machine& m, const TextRenderOptions& options, std::
                 bits = 0;
                 ninth = false;
             }
-            const bool cursor_here = m.console.cursor_visible && options.blink_phase_on &&
+            const bool cursor_here = m.console.cursor_visible && options.cursor_phase_on &&
                                      row == m.console.cursor_row &&
                                      column == m.console.cursor_column &&
                                      scan >= cursor_first_line && scan <= cursor_last_line;

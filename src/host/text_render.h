@@ -13,8 +13,14 @@ inline constexpr int text_cell_height = 16;
 
 struct TextRenderOptions {
     int cell_width = 9;          // 8, or 9 as the VGA's 720x400 text mode
-    bool blink_phase_on = true;  // blinking characters and the cursor are shown
+    bool blink_phase_on = true;  // characters with the blink attribute are shown
+    bool cursor_phase_on = true; // the cursor (when visible) is shown
 };
+
+// The VGA blinks from the vertical retrace count: the cursor toggles every 8 frames (a 16-frame
+// cycle), characters with the blink attribute every 16 frames (a 32-frame cycle). Both start
+// in their shown phase.
+TextRenderOptions text_blink_phases(int64_t retraces, int cell_width = 9);
 
 int text_render_width(const TextRenderOptions& options);    // 640 or 720
 inline constexpr int text_render_height = 400;

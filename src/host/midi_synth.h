@@ -1,0 +1,33 @@
+// General MIDI by FluidSynth: complete MIDI messages in, 48,000 Hz stereo floats out.
+// Deterministic: one CPU core, no audio driver of its own, rendered only when asked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hollomer {
+
+// The General MIDI soundfont to use: the given file, else FluidR3_GM.sf2 and then TimGM6mb.sf2
+// from the sounds/sf2 and soundfonts folders of the XDG data directories (default
+// /usr/local/share, /usr/share). nullopt when none is there.
+std::optional<std::string> find_soundfont(const std::optional<std::string>& given);
+
+struct MidiSynth;
+struct MidiSynthDeleter {
+    void operator()(MidiSynth* synth) const;
+};
+using MidiSynthPtr = std::unique_ptr<MidiSynth, MidiSynthDeleter>;
+
+// nullptr with why_not set when the synthesizer or the soundfont cannot be loaded.
+MidiSynthPtr make_midi_synth(const std::string& soundfont, std::string& why_not);
+
+// Render up to (not including) output frame `end`; then a message applies from there.
+void midi_synth_render_to(MidiSynth& s, int64_t end);
+void midi_synth_send(MidiSynth& s, const std::vector<uint8_t>& message);
+int64_t midi_synth_frames(const MidiSynth& s);
+std::vector<float>& midi_synth_output(MidiSynth& s);
+
+}  // namespace hollomer

@@ -1,0 +1,48 @@
+// The FM chip's sound: Nuked OPL3 at the chip's own rate (49,716 Hz) fed with the register
+// writes, resampled by libsoxr (high quality, one thread) to 48,000 Hz stereo floats.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hollomer {
+
+inline constexpr int64_t opl_sample_rate = 49716;
+inline constexpr int64_t output_sample_rate = 48000;
+inline constexpr int64_t opl_low_latency_hold_frames = 300;
+
+struct OplRenderer;
+
+struct OplRendererDeleter {
+    void operator()(OplRenderer* renderer) const;
+};
+using OplRendererPtr = std::unique_ptr<OplRenderer, OplRendererDeleter>;
+
+// A chip at reset. Returns nullptr (and why) when the resampler cannot be made.
+// low_latency: a minimum-phase filter with small transforms, which holds back at most about 300
+// output frames (6.2 ms) instead of the linear-phase filter's 900 (19 ms), for real-time play;
+// files use linear phase.
+// fast_core: adplug's MAME core (about 7 times faster, less exact, mono) instead of Nuked OPL3.
+OplRendererPtr make_opl_renderer(std::string* why_not = nullptr, bool low_latency = false,
+                                 bool fast_core = false);
+
+// Generate chip samples up to (not including) chip sample index `end`, then apply a write.
+void opl_render_to(OplRenderer& r, int64_t end);
+void opl_write_register(OplRenderer& r, uint8_t reg, uint8_t value);
+// No more input: push the resampler's remaining output out.
+void opl_flush(OplRenderer& r);
+
+int64_t opl_chip_samples(const OplRenderer& r);
+// Output frames made so far and not yet taken (interleaved left, right), and taking them.
+std::vector<float>& opl_output(OplRenderer& r);
+
+// The chip sample index at emulated time t (the sample that t falls in).
+inline int64_t opl_sample_at(int64_t time_us) { return time_us * opl_sample_rate / 1000000; }
+inline int64_t output_frame_at(int64_t time_us) { return time_us * output_sample_rate / 1000000; }
+
+// The resampler's delay, in output frames.
+double opl_resampler_delay(const OplRenderer& r);
+
+}  // namespace hollomer
