@@ -1,0 +1,187 @@
+// The archive tool, run as people run it: every entry survives the trip out to its readable
+// form and back byte for byte; bad input is refused with one line and leaves files alone.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_archive.h"
+
+namespace hollomer {
+namespace {
+
+using testing::TempDir;
+
+const std::string build_dir = HOLLOMER_BUILD_DIR;
+const std::string tool = build_dir + "/tools/archive/hollomer-archive";
+const std::string generator = build_dir + "/tools/assetgen/hollomer-assetgen";
+const std::string built_archive = build_dir + "/HOLLOMER.BIN";
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string file_text(const std::string& path) {
+    const auto b = file_bytes(path);
+    return {b.begin(), b.end()};
+}
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+ToolRun run(const TempDir& dir, const std::string& arguments, const std::string& program = tool) {
+    const std::string out = dir.file("stdout.log"), err = dir.file("stderr.log");
+    const int raw = std::system(("'" + program + "' " + arguments + " >'" + out + "' 2>'" + err + "'").c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_text(out), file_text(err)};
+}
+
+std::string q(const std::string& path) { return "'" + path + "'"; }
+
+std::vector<std::string> entry_names(const TempDir& dir, const std::string& archive) {
+    const ToolRun r = run(dir, "list " + q(archive));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> names;
+    std::istringstream lines(r.out);
+    for (std::string name, offset, length; lines >> name >> offset >> length;) names.push_back(name);
+    return names;
+}
+
+// The readable forms of an entry, by its name.
+std::vector<std::string> forms_of(const std::string& name) {
+    const std::string ext = name.substr(name.find('.') + 1);
+    if (ext == "PAL") return {".txt", ".png"};
+    if (ext == "GFX") return {".png"};
+    if (ext == "BMF" || ext == "SCR" || name == "GREETZ.DAT" || name == "VECTORS.DAT") return {".txt"};
+    return {".raw"};
+}
+
+TEST(ArchiveTool, EveryEntryRoundTripsThroughItsReadableForms) {
+    ASSERT_TRUE(std::filesystem::exists(built_archive)) << "build the archive first (target archive)";
+    TempDir dir;
+    const std::vector<uint8_t> original = file_bytes(built_archive);
+    const std::vector<std::string> names = entry_names(dir, built_archive);
+    ASSERT_GE(names.size(), 16u);
+    std::string build_sources;
+    for (const auto& name : names)
+        for (const auto& form : forms_of(name)) {
+            const std::string readable = dir.file(name + form);
+            ToolRun r = run(dir, "extract " + q(built_archive) + " " + name + " " + q(readable));
+            ASSERT_EQ(r.status, 0) << name << form << ": " << r.err;
+            // Put back into a copy: the whole archive comes out the same.
+            const std::string copy = dir.file("copy.bin");
+            std::filesystem::copy_file(built_archive, copy, std::filesystem::copy_options::overwrite_existing);
+            r = run(dir, "replace " + q(copy) + " " + name + " " + q(readable));
+            ASSERT_EQ(r.status, 0) << name << form << ": " << r.err;
+            EXPECT_EQ(file_bytes(copy), original) << name << " changed on its way through " << form;
+            if (form == forms_of(name).front()) build_sources += " " + name + "=" + q(readable);
+        }
+    // A new archive added together from the readable forms is the built one.
+    const ToolRun r = run(dir, "build " + q(dir.file("rebuilt.bin")) + build_sources);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file_bytes(dir.file("rebuilt.bin")), original);
+}
+
+TEST(ArchiveTool, APicturesPngCarriesItsPalette) {
+    ASSERT_TRUE(std::filesystem::exists(built_archive));
+    TempDir dir;
+    const std::string copy = dir.file("copy.bin");
+    std::filesystem::copy_file(built_archive, copy);
+    for (const char* picture : {"TITLE.GFX", "FLOOR.GFX", "FLAG.GFX", "BALL.GFX"}) {
+        const std::string name = picture, palette = name.substr(0, name.find('.')) + ".PAL";
+        ASSERT_EQ(run(dir, "extract " + q(copy) + " " + name + " " + q(dir.file("p.png"))).status, 0) << name;
+        const ToolRun r = run(dir, "replace " + q(copy) + " " + palette + " " + q(dir.file("p.png")));
+        ASSERT_EQ(r.status, 0) << palette << ": " << r.err;
+    }
+    EXPECT_EQ(file_bytes(copy), file_bytes(built_archive));
+}
+
+TEST(ArchiveTool, AddPutsANewEntryAtTheEnd) {
+    TempDir dir;
+    dir.write("a.bin", testing::build_archive({{"ONE.DAT", {1, 2, 3}}}));
+    dir.write("two.raw", {9, 8});
+    const ToolRun r = run(dir, "add " + q(dir.file("a.bin")) + " TWO.DAT " + q(dir.file("two.raw")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(entry_names(dir, dir.file("a.bin")), (std::vector<std::string>{"ONE.DAT", "TWO.DAT"}));
+    ASSERT_EQ(run(dir, "extract " + q(dir.file("a.bin")) + " TWO.DAT " + q(dir.file("out.raw"))).status, 0);
+    EXPECT_EQ(file_bytes(dir.file("out.raw")), (std::vector<uint8_t>{9, 8}));
+}
+
+TEST(ArchiveTool, BadInputIsRefusedInOneLineAndDamagesNothing) {
+    TempDir dir;
+    const std::vector<uint8_t> good = testing::build_archive({{"TITLE.PAL", std::vector<uint8_t>(768, 5)},
+                                                              {"END.SCR", std::vector<uint8_t>(4000, 32)}});
+    std::vector<uint8_t> truncated = good;
+    truncated.resize(good.size() - 100);
+    dir.write("good.bin", good);
+    dir.write("truncated.bin", truncated);
+    dir.write("text.bin", {'h', 'e', 'l', 'l', 'o', '\n'});
+    dir.write("short.pal", std::vector<uint8_t>(700, 1));
+    dir.write("bad.txt", {'n', 'o', 't', ' ', 'a', ' ', 's', 'c', 'r', 'e', 'e', 'n', '\n'});
+    struct Case {
+        const char* what;
+        std::string arguments;
+        const char* untouched;
+    };
+    const Case cases[] = {
+        {"not an archive", "list " + q(dir.file("text.bin")), "text.bin"},
+        {"truncated entry", "extract " + q(dir.file("truncated.bin")) + " END.SCR " + q(dir.file("x.raw")), "truncated.bin"},
+        {"name not 8.3", "add " + q(dir.file("good.bin")) + " TOOLONGNAME.PAL " + q(dir.file("short.pal")), "good.bin"},
+        {"name without a dot", "add " + q(dir.file("good.bin")) + " TITLEPAL " + q(dir.file("short.pal")), "good.bin"},
+        {"short palette", "replace " + q(dir.file("good.bin")) + " TITLE.PAL " + q(dir.file("short.pal")), "good.bin"},
+        {"bad text screen", "replace " + q(dir.file("good.bin")) + " END.SCR " + q(dir.file("bad.txt")), "good.bin"},
+        {"missing entry", "extract " + q(dir.file("good.bin")) + " FLAG.GFX " + q(dir.file("x.png")), "good.bin"},
+        {"add over an entry", "add " + q(dir.file("good.bin")) + " TITLE.PAL " + q(dir.file("short.pal")), "good.bin"},
+        {"add to a non-archive", "add " + q(dir.file("text.bin")) + " A.DAT " + q(dir.file("short.pal")), "text.bin"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> before = file_bytes(dir.file(c.untouched));
+        const ToolRun r = run(dir, c.arguments);
+        EXPECT_NE(r.status, 0) << c.what;
+        EXPECT_EQ(r.err.rfind("hollomer-archive: ", 0), 0u) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_EQ(file_bytes(dir.file(c.untouched)), before) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(c.untouched) + ".part"))) << c.what;
+    }
+}
+
+TEST(ArchiveTool, PreviewDrawsEveryPictureEntry) {
+    ASSERT_TRUE(std::filesystem::exists(built_archive));
+    TempDir dir;
+    const ToolRun r = run(dir, "preview " + q(built_archive) + " " + q(dir.file("preview")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"TITLE.GFX", "BINARY.GFX", "BALL.GFX", "FLOOR.GFX", "FLAG.GFX", "TITLE.PAL", "SPACE.PAL",
+                             "BALL.PAL", "FLOOR.PAL", "PLASMA.PAL", "FLAG.PAL", "DEMOFONT.BMF", "CONFIG.SCR", "END.SCR",
+                             "GREETZ.DAT", "VECTORS.DAT"}) {
+        const std::string png = dir.file("preview/" + std::string(name) + ".png");
+        ASSERT_TRUE(std::filesystem::exists(png)) << name;
+        const std::vector<uint8_t> b = file_bytes(png);
+        EXPECT_TRUE(b.size() > 8 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') << name;
+    }
+}
+
+TEST(ArchiveTool, GeneratorsMakeTheSameBytesEveryTime) {
+    ASSERT_TRUE(std::filesystem::exists(built_archive));
+    TempDir dir;
+    const ToolRun g = run(dir, q(dir.file("gen")), generator);
+    ASSERT_EQ(g.status, 0) << g.err;
+    for (const auto& file : std::filesystem::directory_iterator(dir.file("gen"))) {
+        const std::string name = file.path().filename().string();
+        const ToolRun r = run(dir, "extract " + q(built_archive) + " " + name + " " + q(dir.file(name + ".raw")));
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(file_bytes(file.path().string()), file_bytes(dir.file(name + ".raw"))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace hollomer

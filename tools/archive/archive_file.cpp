@@ -1,0 +1,149 @@
+#include "archive/archive_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace hollomer::tool {
+namespace {
+
+constexpr size_t count_offset = 5;
+constexpr size_t names_offset = 7;
+constexpr size_t name_record_bytes = 11;
+constexpr size_t spare_bytes = 3;
+constexpr size_t location_record_bytes = 8;
+constexpr int max_entries = 1724;   // the directory must end within the first 32767 bytes
+constexpr char signature[5] = {'H', 'M', 'A', 'R', 0x1A};
+
+uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+void put16(std::vector<uint8_t>& out, int v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::string trim_spaces(std::string_view s) {
+    size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    size_t last = s.find_last_not_of(' ');
+    return std::string(s.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+void check_entry_name(std::string_view name) {
+    const size_t dot = name.find('.');
+    const bool shape_ok = dot != std::string_view::npos && dot >= 1 && dot <= 8 &&
+                          name.size() - dot - 1 <= 3;
+    bool chars_ok = true;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (i == dot) continue;
+        if (c <= ' ' || c >= 0x7F || c == '.' || c == '/' || c == '\\') chars_ok = false;
+    }
+    if (!shape_ok || !chars_ok)
+        throw ToolError("\"" + std::string(name) + "\" is not an 8.3 entry name (NAME.EXT)");
+}
+
+Archive parse_archive(const std::vector<uint8_t>& bytes, const std::string& what) {
+    if (bytes.size() < names_offset)
+        throw ToolError(what + ": not an archive (only " + std::to_string(bytes.size()) + " bytes)");
+    const auto count = static_cast<int16_t>(bytes[count_offset] | bytes[count_offset + 1] << 8);
+    if (count < 0 || count > max_entries)
+        throw ToolError(what + ": not an archive (entry count " + std::to_string(count) + ")");
+    const size_t locations = names_offset + name_record_bytes * count + spare_bytes;
+    const size_t directory_end = locations + location_record_bytes * count;
+    if (directory_end > bytes.size())
+        throw ToolError(what + ": not an archive (its directory runs past the end of the file)");
+    Archive archive;
+    for (int k = 0; k < count; ++k) {
+        const char* record = reinterpret_cast<const char*>(&bytes[names_offset + name_record_bytes * k]);
+        std::string name = trim_spaces(std::string_view(record, 8)) + "." +
+                           trim_spaces(std::string_view(record + 8, 3));
+        const uint32_t offset = get32(bytes, locations + location_record_bytes * k);
+        const uint32_t length = get32(bytes, locations + location_record_bytes * k + 4);
+        if (offset < directory_end || offset > bytes.size() || length > bytes.size() - offset)
+            throw ToolError(what + ": entry " + name + " is truncated (" + std::to_string(length) +
+                            " bytes at offset " + std::to_string(offset) + ", file has " +
+                            std::to_string(bytes.size()) + ")");
+        StoredEntry entry;
+        entry.name = name;
+        entry.offset = offset;
+        entry.data.assign(bytes.begin() + offset, bytes.begin() + offset + length);
+        archive.entries.push_back(std::move(entry));
+    }
+    return archive;
+}
+
+std::vector<uint8_t> serialize_archive(const Archive& archive) {
+    if (archive.entries.size() > static_cast<size_t>(max_entries))
+        throw ToolError("an archive holds at most " + std::to_string(max_entries) + " entries");
+    std::vector<uint8_t> out(std::begin(signature), std::end(signature));
+    put16(out, static_cast<int>(archive.entries.size()));
+    for (const auto& e : archive.entries) {
+        check_entry_name(e.name);
+        const size_t dot = e.name.find('.');
+        std::string base = e.name.substr(0, dot);
+        std::string ext = e.name.substr(dot + 1);
+        base.resize(8, ' ');
+        ext.resize(3, ' ');
+        out.insert(out.end(), base.begin(), base.end());
+        out.insert(out.end(), ext.begin(), ext.end());
+    }
+    out.insert(out.end(), spare_bytes, 0);
+    uint64_t offset = out.size() + location_record_bytes * archive.entries.size();
+    for (const auto& e : archive.entries) {
+        if (offset + e.data.size() > 0xFFFFFFFFu) throw ToolError("the archive would exceed 4 GiB");
+        put32(out, static_cast<uint32_t>(offset));
+        put32(out, static_cast<uint32_t>(e.data.size()));
+        offset += e.data.size();
+    }
+    for (const auto& e : archive.entries) out.insert(out.end(), e.data.begin(), e.data.end());
+    return out;
+}
+
+const StoredEntry* find_entry(const Archive& archive, std::string_view name) {
+    for (const auto& e : archive.entries)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+StoredEntry* find_entry(Archive& archive, std::string_view name) {
+    for (auto& e : archive.entries)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ToolError(path + ": cannot open for reading");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ToolError(path + ": read error");
+    return bytes;
+}
+
+void write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw ToolError(temporary + ": cannot open for writing");
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            throw ToolError(temporary + ": write error");
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw ToolError(path + ": cannot rename the finished file into place");
+    }
+}
+
+}  // namespace hollomer::tool

@@ -1,0 +1,141 @@
+#include "archive/conversions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "archive/data_text.h"
+#include "archive/entry_formats.h"
+#include "archive/font_sheet.h"
+#include "archive/palette_text.h"
+#include "archive/png_io.h"
+#include "archive/screen_text.h"
+
+namespace hollomer::tool {
+namespace {
+
+constexpr size_t palette_bytes = 768;
+
+bool ends_with(const std::string& path, std::string_view suffix) {
+    if (path.size() < suffix.size()) return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(path[path.size() - suffix.size() + i])) != suffix[i]) return false;
+    return true;
+}
+
+std::string as_text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<uint8_t> as_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Palettes as pictures: a 16 x 16 grid of 16-pixel swatches whose colour index is the entry.
+IndexedPicture palette_swatches(const std::vector<uint8_t>& palette) {
+    IndexedPicture p;
+    p.width = p.height = 256;
+    p.layout = "palette";
+    p.pixels.resize(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) p.pixels[static_cast<size_t>(y) * 256 + x] = static_cast<uint8_t>((y / 16) * 16 + x / 16);
+    set_picture_palette(p, &palette);
+    return p;
+}
+
+std::string unsupported(const std::string& name, const std::string& path) {
+    return path + ": " + name + " has no readable form of that kind (use .png for pictures and palettes, "
+                               ".txt for palettes, fonts, text screens, greetings and shapes, or raw bytes)";
+}
+
+}  // namespace
+
+FileForm form_of(const std::string& path) {
+    if (ends_with(path, ".png")) return FileForm::png;
+    if (ends_with(path, ".txt")) return FileForm::text;
+    return FileForm::raw;
+}
+
+void validate_entry(const std::string& name, const std::vector<uint8_t>& data) {
+    const EntryFormat format = entry_format(name);
+    switch (format.kind) {
+        case EntryKind::palette:
+            if (data.size() != palette_bytes)
+                throw ToolError(name + " is " + std::to_string(data.size()) + " bytes, a palette is 768");
+            break;
+        case EntryKind::image_records:
+            parse_image_records(entry_payload(format, data, name), name);
+            break;
+        case EntryKind::word_picture: {
+            const size_t need = 2u * format.width * format.height + (format.streamed ? stream_header_bytes : 0);
+            if (data.size() != need)
+                throw ToolError(name + " is " + std::to_string(data.size()) + " bytes, it must be " + std::to_string(need));
+            break;
+        }
+        case EntryKind::font: check_font(data, name); break;
+        case EntryKind::text_screen:
+            if (data.size() != screen_bytes)
+                throw ToolError(name + " is " + std::to_string(data.size()) + " bytes, a text screen is 4000");
+            break;
+        case EntryKind::greetings: greetings_lines(data, name); break;
+        case EntryKind::vectors: parse_shapes_bytes(data, name); break;
+        case EntryKind::raw: break;
+    }
+}
+
+std::vector<uint8_t> entry_from_file(const std::string& name, const std::string& path,
+                                     const std::vector<uint8_t>* old_data) {
+    check_entry_name(name);
+    const EntryFormat format = entry_format(name);
+    const FileForm form = form_of(path);
+    std::vector<uint8_t> data;
+    if (form == FileForm::raw) {
+        data = read_file(path);
+    } else if (form == FileForm::png) {
+        const IndexedPicture picture = read_indexed_png(path);
+        if (format.kind == EntryKind::palette) data = palette_from_picture(picture);
+        else if (is_picture(format.kind)) data = entry_from_picture(name, picture, old_data);
+        else throw ToolError(unsupported(name, path));
+    } else {
+        const std::string text = as_text(read_file(path));
+        switch (format.kind) {
+            case EntryKind::palette: data = parse_palette_text(text, path); break;
+            case EntryKind::font: data = parse_font_sheet(text, path); break;
+            case EntryKind::text_screen: data = parse_screen_text(text, path); break;
+            case EntryKind::greetings: data = parse_greetings_text(text, path); break;
+            case EntryKind::vectors: data = parse_shapes_text(text, path); break;
+            default: throw ToolError(unsupported(name, path));
+        }
+    }
+    validate_entry(name, data);
+    return data;
+}
+
+void entry_to_file(const Archive& archive, const StoredEntry& entry, const std::string& path) {
+    const EntryFormat format = entry_format(entry.name);
+    const FileForm form = form_of(path);
+    if (form == FileForm::raw) {
+        write_file_atomically(path, entry.data);
+        return;
+    }
+    validate_entry(entry.name, entry.data);
+    if (form == FileForm::png) {
+        if (format.kind == EntryKind::palette) {
+            write_indexed_png(path, palette_swatches(entry.data));
+        } else if (is_picture(format.kind)) {
+            const StoredEntry* palette = find_entry(archive, format.palette_name);
+            const bool usable = palette && palette->data.size() == palette_bytes;
+            write_indexed_png(path, picture_from_entry(entry.name, entry.data, usable ? &palette->data : nullptr));
+        } else {
+            throw ToolError(unsupported(entry.name, path));
+        }
+        return;
+    }
+    std::string text;
+    switch (format.kind) {
+        case EntryKind::palette: text = palette_to_text(entry.data, entry.name); break;
+        case EntryKind::font: text = font_to_sheet(entry.data, entry.name); break;
+        case EntryKind::text_screen: text = screen_to_text(entry.data, entry.name); break;
+        case EntryKind::greetings: text = greetings_to_text(entry.data, entry.name); break;
+        case EntryKind::vectors: text = shapes_to_text(entry.data, entry.name); break;
+        default: throw ToolError(unsupported(entry.name, path));
+    }
+    write_file_atomically(path, as_bytes(text));
+}
+
+}  // namespace hollomer::tool

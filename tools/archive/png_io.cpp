@@ -1,0 +1,159 @@
+#include "archive/png_io.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include "archive/archive_file.h"
+
+namespace hollomer::tool {
+namespace {
+
+constexpr const char* layout_key = "hollomer-layout";
+
+struct FileCloser {
+    std::FILE* f;
+    ~FileCloser() {
+        if (f) std::fclose(f);
+    }
+};
+
+// libpng reports errors by longjmp; these plain C-style bodies keep no C++ objects with
+// destructors alive across the jump. They return an error text, empty on success.
+std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& rows_storage) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return "out of memory";
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return "out of memory";
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return "not a readable PNG";
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int colour_type = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    if (colour_type != PNG_COLOR_TYPE_PALETTE || depth > 8) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return "not an indexed (palette) PNG";
+    }
+    if (width == 0 || height == 0 || width > 4096 || height > 4096) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return "picture size out of range";
+    }
+    if (depth < 8) png_set_packing(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    rows_storage.assign(static_cast<size_t>(width) * height, 0);
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, &rows_storage[y * width], nullptr);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colours, &count)) {
+        for (int i = 0; i < count && i < 256; ++i) {
+            out.palette_rgb8[3 * i] = colours[i].red;
+            out.palette_rgb8[3 * i + 1] = colours[i].green;
+            out.palette_rgb8[3 * i + 2] = colours[i].blue;
+        }
+    }
+    png_textp texts = nullptr;
+    int text_count = 0;
+    png_get_text(png, info, &texts, &text_count);
+    for (int i = 0; i < text_count; ++i)
+        if (std::string(texts[i].key) == layout_key && texts[i].text)
+            out.layout = std::string(texts[i].text, texts[i].text_length);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    return {};
+}
+
+std::string write_body(std::FILE* f, int width, int height, int colour_type, const png_color* palette,
+                       const char* layout, const uint8_t* pixels, int bytes_per_pixel) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return "out of memory";
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return "out of memory";
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return "PNG write failed";
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette) png_set_PLTE(png, info, palette, 256);
+    png_text text{};
+    if (layout && *layout) {
+        text.compression = PNG_TEXT_COMPRESSION_NONE;
+        text.key = const_cast<char*>(layout_key);
+        text.text = const_cast<char*>(layout);
+        png_set_text(png, info, &text, 1);
+    }
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, pixels + static_cast<size_t>(y) * width * bytes_per_pixel);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return {};
+}
+
+void write_png(const std::string& path, int width, int height, int colour_type, const png_color* palette,
+               const std::string& layout, const uint8_t* pixels, int bytes_per_pixel) {
+    const std::string temporary = path + ".part";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) throw ToolError(temporary + ": cannot open for writing");
+    std::string error = write_body(f, width, height, colour_type, palette, layout.c_str(), pixels,
+                                   bytes_per_pixel);
+    if (std::fclose(f) != 0 && error.empty()) error = "write error";
+    if (!error.empty()) {
+        std::remove(temporary.c_str());
+        throw ToolError(path + ": " + error);
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw ToolError(path + ": cannot rename the finished file into place");
+    }
+}
+
+}  // namespace
+
+IndexedPicture read_indexed_png(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw ToolError(path + ": cannot open for reading");
+    FileCloser closer{f};
+    IndexedPicture picture;
+    std::vector<uint8_t> pixels;
+    std::string error = read_body(f, picture, pixels);
+    if (!error.empty()) throw ToolError(path + ": " + error);
+    picture.pixels = std::move(pixels);
+    return picture;
+}
+
+void write_indexed_png(const std::string& path, const IndexedPicture& picture) {
+    if (picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height)
+        throw ToolError(path + ": picture data does not match its size");
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = {picture.palette_rgb8[3 * i], picture.palette_rgb8[3 * i + 1],
+                      picture.palette_rgb8[3 * i + 2]};
+    write_png(path, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, colours, picture.layout,
+              picture.pixels.data(), 1);
+}
+
+void write_rgb_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+    if (rgb.size() != static_cast<size_t>(width) * height * 3)
+        throw ToolError(path + ": picture data does not match its size");
+    write_png(path, width, height, PNG_COLOR_TYPE_RGB, nullptr, {}, rgb.data(), 3);
+}
+
+}  // namespace hollomer::tool
