@@ -107,7 +107,7 @@ void BM_VectorBallsFrame(benchmark::State& state) {
     }
     report_budget(state);
 }
-BENCHMARK(BM_VectorBallsFrame)->Arg(8)->Arg(32)->Arg(128)->Arg(512);
+BENCHMARK(BM_VectorBallsFrame)->Arg(8)->Arg(64)->Arg(128)->Arg(512);  // the archive has 64
 
 }  // namespace
 }  // namespace hollomer
