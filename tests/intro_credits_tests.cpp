@@ -9,13 +9,13 @@
 #include "platform/machine.h"
 #include "scenes/intro_credits.h"
 #include "scenes/scenes.h"
-#include "support/scene_assets.h"
+#include "support/first_scenes_assets.h"
 
 namespace hollomer {
 namespace {
 
 using testing::first_scenes_entries;
-using testing::prepare_scene_run;
+using testing::prepare_first_scenes_run;
 using testing::TempDir;
 
 TEST(IntroCredits, FramesMusicPollsRetracesAndDrawsPerVsyncMode) {
@@ -25,7 +25,7 @@ TEST(IntroCredits, FramesMusicPollsRetracesAndDrawsPerVsyncMode) {
     const std::map<int, int64_t> retraces = {{0, 0}, {1, 1280}, {2, 2368}, {3, 2368}};
     for (const auto& [mode, expected_retraces] : retraces) {
         TempDir dir;
-        prepare_scene_run(dir, first_scenes_entries(), mode);
+        prepare_first_scenes_run(dir, first_scenes_entries(), mode);
         intro_credits();
         EXPECT_EQ(pc().clock.retraces, expected_retraces) << "VsyncMode " << mode;
         EXPECT_EQ(music_tick_count(), 1280u + 2 + 18 + 320 * 20 + 18 + 768) << "VsyncMode " << mode;
@@ -39,7 +39,7 @@ TEST(IntroCredits, FramesMusicPollsRetracesAndDrawsPerVsyncMode) {
 
 TEST(IntroCredits, DigitsComeFromTheGeneratorInRowOrder) {
     TempDir dir;
-    prepare_scene_run(dir, first_scenes_entries(), 0);
+    prepare_first_scenes_run(dir, first_scenes_entries(), 0);
     IntroCredits scene;
     choose_digits(scene);
     // The first three draws are 0.91498965, 0.87384760 and 0.65199786: row 0's offset, then
@@ -73,7 +73,7 @@ TEST(IntroCredits, DigitRowStartsAtMinusFiveForMultiplesOfFive) {
 // -319 to 0.
 TEST(IntroCredits, DigitRowsAreASeamlessRingInsideTheSilhouette) {
     TempDir dir;
-    prepare_scene_run(dir, first_scenes_entries(), 0);
+    prepare_first_scenes_run(dir, first_scenes_entries(), 0);
     IntroCredits scene;
     // Glyph records whose five columns have colours 10-14 (digit 0) and 20-24 (digit 1).
     for (int g = 0; g < 2; ++g) {
@@ -127,7 +127,7 @@ TEST(IntroCredits, GoldenFrames) {
         {2300, "48c6deb2b2f48f69a9bc129f3074eb60331fb9b54b31c093c7f73c03023e72cc"},
     };
     TempDir dir;
-    prepare_scene_run(dir, first_scenes_entries(), 3);
+    prepare_first_scenes_run(dir, first_scenes_entries(), 3);
     std::map<int64_t, std::string> seen;
     pc().hooks.on_retrace = [&] {
         if (golden.count(pc().clock.retraces)) seen[pc().clock.retraces] = display_sha256(pc());

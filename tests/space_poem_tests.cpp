@@ -11,18 +11,18 @@
 #include "resources/sprite.h"
 #include "scenes/scenes.h"
 #include "scenes/space_poem.h"
-#include "support/scene_assets.h"
+#include "support/first_scenes_assets.h"
 
 namespace hollomer {
 namespace {
 
 using testing::first_scenes_entries;
-using testing::prepare_scene_run;
+using testing::prepare_first_scenes_run;
 using testing::TempDir;
 
 // The scene comes after the intro, which leaves music during loading switched on.
 void prepare(const TempDir& dir, const std::vector<testing::TestEntry>& entries, int vsync_mode) {
-    prepare_scene_run(dir, entries, vsync_mode);
+    prepare_first_scenes_run(dir, entries, vsync_mode);
     run_state().music_during_loading = true;
 }
 

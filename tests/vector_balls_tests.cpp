@@ -11,19 +11,19 @@
 #include "resources/sprite.h"
 #include "scenes/scenes.h"
 #include "scenes/vector_balls.h"
-#include "support/scene_assets.h"
+#include "support/first_scenes_assets.h"
 
 namespace hollomer {
 namespace {
 
 using testing::first_scenes_entries;
-using testing::prepare_scene_run;
+using testing::prepare_first_scenes_run;
 using testing::TempDir;
 using testing::Vec3;
 using testing::vectors_entry;
 
 void prepare(const TempDir& dir, const std::vector<testing::TestEntry>& entries, int vsync_mode) {
-    prepare_scene_run(dir, entries, vsync_mode);
+    prepare_first_scenes_run(dir, entries, vsync_mode);
     run_state().music_during_loading = true;
 }
 

@@ -1,135 +1,92 @@
 #include "support/scene_assets.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "driver/random.h"
-#include "driver/run_state.h"
 #include "driver/trig.h"
+#include "host/display_capture.h"
+#include "host/png_file.h"
+#include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/rom_font.h"
+#include "resources/archive.h"
 #include "resources/font.h"
-#include "resources/sprite.h"
-#include "support/tiny_font.h"
 
 namespace hollomer::testing {
-namespace {
 
-std::vector<uint8_t> palette_bytes(const Palette& p) { return {p.begin(), p.end()}; }
-
-std::vector<uint8_t> image(int width, int height) {
-    std::vector<uint8_t> out(4 + static_cast<size_t>(width) * height, 0);
-    set_image_header(out, static_cast<uint16_t>(width * 8), static_cast<uint16_t>(height));
+std::vector<uint8_t> rom_bmf_font() {
+    constexpr int width = 9, height = 8, first = 32, last = 127;
+    std::vector<uint8_t> out = {'B', 'M', 'F', 1, 0, width, height, first, last};
+    for (int c = first; c <= last; ++c)
+        for (int col = 0; col < width; ++col)
+            for (int row = 0; row < height; ++row) {
+                bool ink = col < 8 && (rom_font_8x8[c][row] & (0x80 >> col));
+                out.push_back(ink ? static_cast<uint8_t>(1 + row) : 0);
+            }
     return out;
 }
 
-}  // namespace
-
-Palette test_palette(int seed) {
-    Palette p{};
-    for (int e = 1; e < 256; ++e) {
-        p[3 * e] = static_cast<uint8_t>((e * 7 + seed * 13) % 64);
-        p[3 * e + 1] = static_cast<uint8_t>((e * 11 + seed * 5 + 20) % 64);
-        p[3 * e + 2] = static_cast<uint8_t>((e * 3 + seed * 29 + 40) % 64);
+std::vector<uint8_t> test_palette_bytes(int salt) {
+    std::vector<uint8_t> out(768);
+    for (int e = 0; e < 256; ++e) {
+        out[3 * e] = static_cast<uint8_t>((e + salt) & 63);
+        out[3 * e + 1] = static_cast<uint8_t>((3 * e + 7 * salt) & 63);
+        out[3 * e + 2] = static_cast<uint8_t>((63 - e + salt) & 63);
     }
+    return out;
+}
+
+Palette to_palette(const std::vector<uint8_t>& bytes) {
+    Palette p{};
+    for (size_t i = 0; i < p.size() && i < bytes.size(); ++i) p[i] = bytes[i];
     return p;
 }
 
-std::vector<uint8_t> title_image() {
-    auto out = image(320, 200);
-    for (int y = 40; y < 180; ++y)
-        for (int x = 20; x < 300; ++x) {
-            bool hole = x >= 140 && x < 180 && y >= 90 && y < 130;
-            if (!hole) out[4 + 320 * y + x] = static_cast<uint8_t>(1 + (x / 40 + y / 20) % 7);
-        }
-    return out;
-}
-
-std::vector<uint8_t> digit_glyphs() {
+std::vector<uint8_t> le_words(const std::vector<int16_t>& words) {
     std::vector<uint8_t> out;
-    for (int digit = 0; digit < 2; ++digit) {
-        auto glyph = image(5, 8);
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 5; ++col) {
-                bool on = digit == 0 ? (row == 1 || row == 6 || col == 0 || col == 3) && row >= 1 &&
-                                           row <= 6 && col <= 3
-                                     : col == 2 && row >= 1 && row <= 6;
-                glyph[4 + 5 * row + col] = on ? static_cast<uint8_t>(1 + digit) : 3;
-            }
-        out.insert(out.end(), glyph.begin(), glyph.end());
+    out.reserve(2 * words.size());
+    for (int16_t w : words) {
+        out.push_back(static_cast<uint8_t>(w));
+        out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8));
     }
     return out;
 }
 
-std::vector<uint8_t> ball_image() {
-    auto out = image(20, 19);
-    for (int row = 0; row < 19; ++row)
-        for (int col = 0; col < 20; ++col) {
-            int dx = col - 9, dy = row - 9;
-            int r2 = dx * dx + dy * dy;
-            if (r2 <= 64) out[4 + 20 * row + col] = static_cast<uint8_t>(2 + r2 / 10);
-        }
-    return out;
-}
-
-std::vector<uint8_t> vectors_entry(int16_t keyframes, int16_t points, const std::vector<Vec3>& data) {
-    std::vector<uint8_t> out;
-    auto put = [&](int16_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-    };
-    put(keyframes);
-    put(points);
-    for (const Vec3& v : data) {
-        put(v.x);
-        put(v.y);
-        put(v.z);
-    }
-    return out;
-}
-
-std::vector<uint8_t> cube_vectors() {
-    std::vector<Vec3> data;
-    for (int i = 0; i < 8; ++i)
-        data.push_back({static_cast<int16_t>(i & 1 ? 50 : -50), static_cast<int16_t>(i & 2 ? 50 : -50),
-                        static_cast<int16_t>(i & 4 ? 50 : -50)});
-    const Vec3 ring[8] = {{80, 0, 0}, {56, 56, 0}, {0, 80, 0}, {-56, 56, 0},
-                          {-80, 0, 0}, {-56, -56, 0}, {0, -80, 0}, {56, -56, 0}};
-    data.insert(data.end(), std::begin(ring), std::end(ring));
-    return vectors_entry(2, 8, data);
-}
-
-std::vector<TestEntry> first_scenes_entries() {
-    Palette space{};
-    space[3] = 63, space[4] = 50, space[5] = 20;    // font colour 1
-    space[6] = 40, space[7] = 40, space[8] = 63;    // font colour 2
-    return {
-        {"DEMOFONT.BMF", tiny_font_entry()},
-        {"TITLE.PAL", palette_bytes(test_palette(1))},
-        {"BINARY.GFX", streamed(digit_glyphs())},
-        {"TITLE.GFX", streamed(title_image())},
-        {"SPACE.PAL", palette_bytes(space)},
-        {"BALL.GFX", streamed(ball_image())},
-        {"BALL.PAL", palette_bytes(test_palette(2))},
-        {"VECTORS.DAT", cube_vectors()},
-    };
-}
-
-void set_entry(std::vector<TestEntry>& entries, const std::string& name, std::vector<uint8_t> data) {
-    for (auto& e : entries)
-        if (e.name == name) {
-            e.data = std::move(data);
-            return;
-        }
-    entries.push_back({name, std::move(data)});
-}
-
-void prepare_scene_run(const TempDir& dir, const std::vector<TestEntry>& entries, int vsync_mode) {
-    open_test_archive(dir, entries);
+void prepare_scene_run(VsyncMode mode) {
     RunState& run = run_state();
     seed_random();
-    run.options.vsync_mode = static_cast<VsyncMode>(vsync_mode);
     build_trig_tables();
-    int n = font_size("DEMOFONT.BMF");
-    run.font.assign(2 * (static_cast<size_t>(n < 0 ? 0 : n) + 1), 0);
-    load_font("DEMOFONT.BMF", run.font);
+    run.options.vsync_mode = mode;
+    ArchiveEntry entry;
+    if (archive_lookup(run.archive, "DEMOFONT.BMF", entry)) {
+        int n = font_size("DEMOFONT.BMF");
+        run.font.assign(2 * (static_cast<size_t>(n < 0 ? 0 : n) + 1), 0);
+        load_font("DEMOFONT.BMF", run.font);
+    }
     set_graphics_mode();
+}
+
+void hash_at_retraces(RetraceHashes& hashes) {
+    // HOLLOMER_TEST_SHOTS=DIR also saves each hashed frame as DIR/<test>-<retrace>.png, to look
+    // at a golden frame before pinning its hash.
+    const char* shots = std::getenv("HOLLOMER_TEST_SHOTS");
+    std::string prefix;
+    if (shots) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        prefix = std::string(shots) + "/" + (test ? std::string(test->test_suite_name()) + "." + test->name() : "frame");
+    }
+    pc().hooks.on_retrace = [&hashes, prefix] {
+        const Machine& m = pc();
+        if (!hashes.wanted.count(m.clock.retraces)) return;
+        hashes.taken[m.clock.retraces] = display_sha256(m);
+        if (prefix.empty()) return;
+        RenderedPicture picture = render_display(m);
+        std::string error;
+        write_png_rgb24(prefix + "-" + std::to_string(m.clock.retraces) + ".png", picture.width, picture.height,
+                        picture.rgb, error);
+    };
 }
 
 }  // namespace hollomer::testing

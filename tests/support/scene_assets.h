@@ -1,46 +1,39 @@
-// Small stand-ins for the archive entries of the first three scenes, and a run set up the way
-// the driver leaves it before the scenes (font loaded, tables built, generator seeded, mode 13h).
+// Small assets and run set-up for scene tests: a font made from the ROM font, distinct test
+// palettes, and a hook that hashes the display at chosen retraces.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "driver/run_state.h"
 #include "resources/palette.h"
-#include "support/test_archive.h"
 
 namespace hollomer::testing {
 
-// A palette whose every entry is a distinct, recognisable colour (components 0-63).
-Palette test_palette(int seed);
+// A "BMF" entry made from the 8x8 ROM font: cells 9 x 8 (the ninth column always empty),
+// characters 32 to 127, glyph pixel values 1 + row.
+std::vector<uint8_t> rom_bmf_font();
 
-// The title picture: a 320x200 image record whose silhouette is a band of colours 1-7 with a
-// hole in it; colour 0 elsewhere.
-std::vector<uint8_t> title_image();
+// 768 palette bytes, every entry different from its neighbours; salt varies the colours.
+std::vector<uint8_t> test_palette_bytes(int salt);
+Palette to_palette(const std::vector<uint8_t>& bytes);
 
-// The two 5x8 digit glyphs, 44 bytes each: "0" a ring in colour 1, "1" a bar in colour 2, both
-// on colour 3 (a colour-0 pixel would wear the silhouette away as the rows scroll).
-std::vector<uint8_t> digit_glyphs();
+// Little-endian 16-bit words.
+std::vector<uint8_t> le_words(const std::vector<int16_t>& words);
 
-// A 20x19 ball sprite (384 bytes): a disc of colours 2-8, colour 0 around it.
-std::vector<uint8_t> ball_image();
+// After open_test_archive: seed the random generator, build the angle tables, set the retrace
+// mode, and load "DEMOFONT.BMF" into the font buffer when the archive holds it.
+void prepare_scene_run(VsyncMode mode);
 
-struct Vec3 {
-    int16_t x, y, z;
+// SHA-256 of what the display shows (through the DAC) after each chosen retrace; the hook
+// stays installed until the machine is reset.
+struct RetraceHashes {
+    std::set<int64_t> wanted;
+    std::map<int64_t, std::string> taken;
 };
-// "VECTORS.DAT": F and P, then the keyframes' points (F x P of them, or whatever is given).
-std::vector<uint8_t> vectors_entry(int16_t keyframes, int16_t points, const std::vector<Vec3>& data);
-
-// A two-keyframe object of 8 balls: a cube morphing into a flat ring.
-std::vector<uint8_t> cube_vectors();
-
-// Every entry the first three scenes read, as small test stand-ins.
-std::vector<TestEntry> first_scenes_entries();
-
-// Replace (or add) an entry of a list by name.
-void set_entry(std::vector<TestEntry>& entries, const std::string& name, std::vector<uint8_t> data);
-
-// Open the archive and prepare the run as the driver does before the first scene.
-void prepare_scene_run(const TempDir& dir, const std::vector<TestEntry>& entries, int vsync_mode);
+void hash_at_retraces(RetraceHashes& hashes);
 
 }  // namespace hollomer::testing
