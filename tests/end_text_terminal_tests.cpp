@@ -56,6 +56,7 @@ std::string demo_directory(const testing::TempDir& dir) {
                                                       {"BINARY.GFX", testing::streamed({})},
                                                       {"TITLE.GFX", testing::streamed({})},
                                                       {"BALL.GFX", testing::streamed({})},
+                                                      {"FLOOR.GFX", testing::streamed({})},
                                                       {"END.SCR", end_text}}));
     return dir.path();
 }
