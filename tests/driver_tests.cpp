@@ -7,40 +7,23 @@
 
 #include "host/host_options.h"
 #include "host/session.h"
+#include "support/run_helpers.h"
 #include "support/test_archive.h"
 #include "support/tiny_font.h"
 
 namespace hollomer {
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-int run(const std::vector<std::string>& args) {
-    std::vector<const char*> argv = {"hollomer"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    return run_session(parse_command_line(static_cast<int>(argv.size()), argv.data()));
-}
-
-std::string read_all(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 TEST(Driver, MissingOrEmptyArchiveLeavesNoFileBehind) {
     for (bool empty_file_first : {false, true}) {
         testing::TempDir dir;
         if (empty_file_first) dir.write("HOLLOMER.BIN", {});
         ::testing::internal::CaptureStderr();
-        int status = run({"--headless", "--dir=" + dir.path()});
+        int status = testing::run_hollomer({"--headless", "--dir=" + dir.path()});
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(status, 0);
         EXPECT_NE(err.find("Cannot find HOLLOMER.BIN"), std::string::npos) << err;
-        EXPECT_FALSE(exists(dir.file("HOLLOMER.BIN"))) << "empty file first: " << empty_file_first;
+        EXPECT_FALSE(testing::path_exists(dir.file("HOLLOMER.BIN"))) << "empty file first: " << empty_file_first;
     }
 }
 
@@ -50,8 +33,8 @@ TEST(Driver, HeadlessRunsGiveTheSameFrameLogTwice) {
     std::string logs[2];
     for (int i = 0; i < 2; ++i) {
         std::string log = dir.file("frames" + std::to_string(i) + ".log");
-        EXPECT_EQ(run({"--headless", "--dir=" + dir.path(), "--frame-log=" + log, "-noconfig"}), 0);
-        logs[i] = read_all(log);
+        EXPECT_EQ(testing::run_hollomer({"--headless", "--dir=" + dir.path(), "--frame-log=" + log, "-noconfig"}), 0);
+        logs[i] = testing::read_text_file(log);
     }
     EXPECT_FALSE(logs[0].empty());
     EXPECT_NE(logs[0].find("scene intro_credits "), std::string::npos);

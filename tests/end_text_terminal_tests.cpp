@@ -15,32 +15,17 @@
 #include "host/cp437.h"
 #include "platform/dos_file.h"
 #include "resources/archive.h"
+#include "support/run_helpers.h"
 #include "support/test_archive.h"
 #include "support/tiny_font.h"
 
 namespace hollomer {
 namespace {
 
-std::string command_output(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 // The built archive when there is one, else a small one with a recognisable end text.
 std::string demo_directory(const testing::TempDir& dir) {
     const std::string built = HOLLOMER_BUILD_DIR;
-    if (exists(built + "/HOLLOMER.BIN")) return built;
+    if (testing::path_exists(built + "/HOLLOMER.BIN")) return built;
     std::vector<uint8_t> end_text(4000);
     for (int row = 0; row < 25; ++row) {
         const std::string text = "Row " + std::to_string(row) + " \xC9\xCD\xBB \x03 end";
@@ -50,7 +35,13 @@ std::string demo_directory(const testing::TempDir& dir) {
             end_text[at + 1] = static_cast<uint8_t>(0x10 + row % 7);
         }
     }
+    // The scenes' streamed entries must be there, empty or not: streaming a missing name closes
+    // the archive, and the end text could no longer be read.
     dir.write("HOLLOMER.BIN", testing::build_archive({{"DEMOFONT.BMF", testing::tiny_font_entry()},
+                                                      {"BINARY.GFX", testing::streamed({})},
+                                                      {"TITLE.GFX", testing::streamed({})},
+                                                      {"BALL.GFX", testing::streamed({})},
+                                                      {"FLOOR.GFX", testing::streamed({})},
                                                       {"END.SCR", end_text}}));
     return dir.path();
 }
@@ -91,11 +82,11 @@ TEST(EndTextOnTerminal, StaysAfterTheProgramWithTheCursorAtRow23) {
                            "' >/dev/null 2>&1").c_str()),
               0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!exists(dir.file("status")) && std::chrono::steady_clock::now() < deadline)
+    while (!testing::path_exists(dir.file("status")) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::string screen = command_output(tmux + " capture-pane -p -t end");
-    const std::string cursor = command_output(tmux + " display-message -p -t end '#{cursor_x},#{cursor_y}'");
+    const std::string screen = testing::command_output(tmux + " capture-pane -p -t end");
+    const std::string cursor = testing::command_output(tmux + " display-message -p -t end '#{cursor_x},#{cursor_y}'");
     std::system((tmux + " kill-server >/dev/null 2>&1").c_str());
 
     std::ifstream status_file(dir.file("status"));

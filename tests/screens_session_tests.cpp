@@ -12,24 +12,12 @@
 #include "host/host_options.h"
 #include "host/session.h"
 #include "platform/machine.h"
+#include "support/run_helpers.h"
 #include "support/test_archive.h"
 #include "support/tiny_font.h"
 
 namespace hollomer {
 namespace {
-
-int run(const std::vector<std::string>& args) {
-    std::vector<const char*> argv = {"hollomer"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    return run_session(parse_command_line(static_cast<int>(argv.size()), argv.data()));
-}
-
-std::string read_all(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // The built archive when there is one, else a small one with the two text screens.
 std::string demo_directory(const testing::TempDir& dir) {
@@ -49,8 +37,8 @@ TEST(ScreensSession, HeadlessRunsReachTheEndScreenAndEndAfterIt) {
     for (const char* way : {"--keys=enter", "-noconfig"}) {
         SCOPED_TRACE(way);
         const std::string log = dir.file("frames.log");
-        ASSERT_EQ(run({"--headless", "--dir=" + demo_dir, "--frame-log=" + log, way}), 0);
-        std::istringstream lines(read_all(log));
+        ASSERT_EQ(testing::run_hollomer({"--headless", "--dir=" + demo_dir, "--frame-log=" + log, way}), 0);
+        std::istringstream lines(testing::read_text_file(log));
         std::string line, last;
         int64_t end_screen_at = -1;
         while (std::getline(lines, line)) {
@@ -67,7 +55,7 @@ TEST(ScreensSession, HeadlessConfigScreenWithoutKeysSaysWhy) {
     testing::TempDir dir;
     const std::string demo_dir = demo_directory(dir);
     ::testing::internal::CaptureStderr();
-    const int status = run({"--headless", "--dir=" + demo_dir});
+    const int status = testing::run_hollomer({"--headless", "--dir=" + demo_dir});
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 2);
     EXPECT_NE(err.find("give --keys or -noconfig"), std::string::npos) << err;
@@ -79,7 +67,7 @@ TEST(ScreensSession, UsageGoesToStandardOutputWithoutAWindow) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     // --window would fail here (no window can be opened in the tests): the usage never asks.
-    const int status = run({"--window", "--dir=" + demo_dir, "-sb:2?0"});
+    const int status = testing::run_hollomer({"--window", "--dir=" + demo_dir, "-sb:2?0"});
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0) << err;

@@ -15,23 +15,13 @@
 #include <string>
 #include <thread>
 
+#include "support/run_helpers.h"
 #include "support/test_archive.h"
 
 namespace hollomer {
 namespace {
 
 using testing::TempDir;
-
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        ::pclose(p);
-    }
-    return out;
-}
 
 bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
@@ -50,10 +40,10 @@ public:
 
     bool started() const { return started_; }
     std::string screen(bool with_colours = false) {
-        return output_of(tmux_ + " capture-pane -p " + (with_colours ? "-e " : "") + "-t e2e");
+        return testing::command_output(tmux_ + " capture-pane -p " + (with_colours ? "-e " : "") + "-t e2e");
     }
     std::string format(const std::string& what) {
-        std::string out = output_of(tmux_ + " display-message -p -t e2e '" + what + "'");
+        std::string out = testing::command_output(tmux_ + " display-message -p -t e2e '" + what + "'");
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }

@@ -1,0 +1,43 @@
+#include "support/run_helpers.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "host/host_options.h"
+#include "host/session.h"
+
+namespace hollomer::testing {
+
+int run_hollomer(const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"hollomer"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    return run_session(parse_command_line(static_cast<int>(argv.size()), argv.data()));
+}
+
+std::string command_output(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+std::string read_text_file(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool path_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace hollomer::testing
