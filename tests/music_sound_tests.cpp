@@ -113,6 +113,14 @@ double rms(const Pcm& pcm, double from_s, double to_s) {
     return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
 }
 
+double mean(const Pcm& pcm, double from_s, double to_s) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = static_cast<size_t>(from_s * pcm.rate); i < static_cast<size_t>(to_s * pcm.rate); ++i, ++n)
+        sum += pcm.samples[2 * i];
+    return n ? sum / static_cast<double>(n) : 0;
+}
+
 TEST(Sound, TheSameSongRenderedTwiceGivesTheSameWavBytes) {
     testing::TempDir dir;
     FmtSong song;
@@ -135,6 +143,9 @@ TEST(Sound, TheSameSongRenderedTwiceGivesTheSameWavBytes) {
     EXPECT_EQ(pcm.rate, 48000);
     EXPECT_EQ(pcm.channels, 2);
     EXPECT_GT(rms(pcm, 0.05, 0.15), 500);
+    // The output is AC-coupled, as a sound card's is: the offset that feedback gives the chip's
+    // output does not reach the file.
+    EXPECT_LT(std::abs(mean(pcm, 0.1, 0.3)), rms(pcm, 0.1, 0.3) * 0.01);
 }
 
 TEST(Sound, ASustainedFmNoteHasItsPitch) {
