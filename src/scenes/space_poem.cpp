@@ -21,6 +21,7 @@
 #include "resources/archive.h"
 #include "resources/font.h"
 #include "resources/palette_merge.h"
+#include "scenes/rotation.h"
 #include "scenes/scenes.h"
 
 namespace hollomer {
@@ -36,7 +37,6 @@ constexpr int ball_window_width = 19, ball_window_height = 17;
 constexpr int morph_steps = 128;       // e = 0 .. 128: 129 frames
 constexpr uint8_t ball_grey = 10;
 
-int16_t rnd16(double v) { return static_cast<int16_t>(static_cast<int64_t>(std::nearbyint(v))); }
 
 void wait_if_needed() {
     if (vsync_above(vsync_threshold)) wait_retrace();
@@ -206,16 +206,11 @@ void draw_star_field(SpacePoem& s) {
     const std::span<uint8_t> pixels = pixels_of(s.screen_image);
     for (int i = 0; i < star_count; ++i) {
         const StarPoint& star = s.star_table[i];
-        const int16_t y1 = rnd16(star.y * c - star.z * n);
-        const int16_t z1 = rnd16(star.y * n + star.z * c);
-        const int16_t x1 = rnd16(star.x * c + z1 * n);
-        const int16_t z2 = rnd16(-star.x * n + z1 * c);
-        const int16_t x2 = rnd16(x1 * c - y1 * n);
-        const int16_t y2 = rnd16(x1 * n + y1 * c);
-        const auto z3 = static_cast<int16_t>(z2 - s.depth_shift);
+        const RotatedPoint r = rotate_xyz(star.x, star.y, star.z, {c, n}, {c, n}, {c, n});
+        const auto z3 = static_cast<int16_t>(r.z - s.depth_shift);
         if (z3 <= 1) continue;
-        const int16_t sx = rnd16(static_cast<double>(x2) / z3 * 90 + 160);
-        const int16_t sy = rnd16(static_cast<double>(y2) / z3 * 90 + 100);
+        const int16_t sx = rnd16(static_cast<double>(r.x) / z3 * 90 + 160);
+        const int16_t sy = rnd16(static_cast<double>(r.y) / z3 * 90 + 100);
         if (s.frame == star_frames_end - 1) s.morph_starts[i] = {sx, sy};
         if (sx >= 0 && sx <= 319 && sy >= 0 && sy < star_field_rows)
             pixels[320 * sy + sx] = static_cast<uint8_t>(64 + std::max(10, 64 - z3 / 6));

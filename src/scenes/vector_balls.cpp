@@ -16,6 +16,7 @@
 #include "music/music.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
+#include "scenes/rotation.h"
 #include "scenes/scenes.h"
 
 namespace hollomer {
@@ -30,7 +31,6 @@ constexpr uint8_t ball_grey = 10;
 constexpr int vectors_header_bytes = 4;
 constexpr int point_bytes = 6;
 
-int16_t rnd16(double v) { return static_cast<int16_t>(static_cast<int64_t>(std::nearbyint(v))); }
 
 void reset_screen_image(VectorBalls& s) {
     std::fill(s.screen_image.begin(), s.screen_image.end(), uint8_t{0});
@@ -152,22 +152,17 @@ bool advance_angles(VectorBalls& s) {
 
 void project_balls(VectorBalls& s) {
     const TrigTables& trig = run_state().trig;
-    const double c1 = trig.cos[s.a1], n1 = trig.sin[s.a1];
-    const double c2 = trig.cos[s.a2], n2 = trig.sin[s.a2];
-    const double c3 = trig.cos[s.a3], n3 = trig.sin[s.a3];
+    const Turn t1{trig.cos[s.a1], trig.sin[s.a1]};
+    const Turn t2{trig.cos[s.a2], trig.sin[s.a2]};
+    const Turn t3{trig.cos[s.a3], trig.sin[s.a3]};
     for (int p = 0; p < s.points; ++p) {
         const ShapePoint& v = shape_point(s, 0, p);
-        const int16_t y1 = rnd16(v.y * c1 - v.z * n1);
-        const int16_t z1 = rnd16(v.y * n1 + v.z * c1);
-        const int16_t x1 = rnd16(v.x * c2 + z1 * n2);
-        const int16_t z2 = rnd16(-v.x * n2 + z1 * c2);
-        const int16_t x2 = rnd16(x1 * c3 - y1 * n3);
-        const int16_t y2 = rnd16(x1 * n3 + y1 * c3);
+        const RotatedPoint r = rotate_xyz(v.x, v.y, v.z, t1, t2, t3);
         ProjectedBall& ball = s.projected[p];
-        ball.depth = static_cast<int16_t>(z2 - s.distance);
+        ball.depth = static_cast<int16_t>(r.z - s.distance);
         int16_t qx = 0, qy = 0;
-        ball.drawn = divide16(static_cast<int16_t>(x2 * 256), ball.depth, qx) &&
-                     divide16(static_cast<int16_t>(y2 * 256), ball.depth, qy);
+        ball.drawn = divide16(static_cast<int16_t>(r.x * 256), ball.depth, qx) &&
+                     divide16(static_cast<int16_t>(r.y * 256), ball.depth, qy);
         ball.x = static_cast<int16_t>(qx + 160);
         ball.y = static_cast<int16_t>(qy + 100);
     }
