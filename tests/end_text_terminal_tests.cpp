@@ -11,10 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/run_state.h"
-#include "host/cp437.h"
-#include "platform/dos_file.h"
-#include "resources/archive.h"
+#include "support/end_text.h"
 #include "support/run_helpers.h"
 #include "support/test_archive.h"
 #include "support/tiny_font.h"
@@ -46,34 +43,11 @@ std::string demo_directory(const testing::TempDir& dir) {
     return dir.path();
 }
 
-// The rows of END.SCR as a terminal shows them, trailing blanks dropped.
-std::vector<std::string> end_text_rows(const std::string& directory) {
-    set_dos_directory(directory);
-    DosFile file;
-    std::string error;
-    EXPECT_TRUE(dos_open(file, "HOLLOMER.BIN", error)) << error;
-    ArchiveEntry entry;
-    EXPECT_TRUE(archive_lookup(file, "END.SCR", entry));
-    std::vector<uint8_t> bytes(4000);
-    dos_seek(file, entry.data_offset + 1);
-    dos_read(file, bytes);
-    dos_close(file);
-    std::vector<std::string> rows;
-    for (int row = 0; row < 25; ++row) {
-        std::string line;
-        for (int column = 0; column < 80; ++column)
-            append_utf8(line, cp437_to_unicode(bytes[static_cast<size_t>(row * 80 + column) * 2]));
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        rows.push_back(line);
-    }
-    return rows;
-}
-
 TEST(EndTextOnTerminal, StaysAfterTheProgramWithTheCursorAtRow23) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     testing::TempDir dir;
     const std::string demo_dir = demo_directory(dir);
-    const std::vector<std::string> expected = end_text_rows(demo_dir);
+    const std::vector<std::string> expected = testing::end_text_rows(demo_dir);
     const std::string tmux = "tmux -L hollomer-end-" + std::to_string(::getpid()) + " -f /dev/null";
     std::ofstream(dir.file("run.sh")) << "export TERM=tmux-256color\n"
                                       << HOLLOMER_BUILD_DIR << "/hollomer --headless -noconfig --dir=" << demo_dir

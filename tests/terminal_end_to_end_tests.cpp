@@ -5,16 +5,20 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "support/end_text.h"
 #include "support/run_helpers.h"
 #include "support/test_archive.h"
 
@@ -56,9 +60,16 @@ public:
         std::system((tmux_ + " send-keys -t e2e " + keys + " >/dev/null 2>&1").c_str());
     }
     bool wait_for(const std::string& text, int timeout_ms = 5000) {
+        return wait_until([&](const std::string& s) { return s.find(text) != std::string::npos; }, timeout_ms);
+    }
+    // Polls the screen until it satisfies the condition or the time is up.
+    bool wait_until(const std::function<bool(const std::string&)>& condition, int timeout_ms) {
+        return poll_until([&] { return condition(screen()); }, timeout_ms);
+    }
+    static bool poll_until(const std::function<bool()>& condition, int timeout_ms) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (screen().find(text) != std::string::npos) return true;
+            if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -70,19 +81,50 @@ private:
     bool started_ = false;
 };
 
+// A screen line cut into its characters, one a cell.
+std::vector<std::string> cells_of(const std::string& line) {
+    std::vector<std::string> cells;
+    for (size_t i = 0; i < line.size();) {
+        const unsigned char lead = static_cast<unsigned char>(line[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        cells.push_back(line.substr(i, length));
+        i += length;
+    }
+    return cells;
+}
+
+std::vector<std::string> lines_of(const std::string& screen) {
+    std::vector<std::string> lines;
+    std::istringstream in(screen);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 // The column of the first half block on the given screen row, or -1.
 int first_half_block_column(const std::string& screen, int row) {
-    std::istringstream lines(screen);
-    std::string line;
-    for (int r = 0; r <= row; ++r)
-        if (!std::getline(lines, line)) return -1;
-    int column = 0;
-    for (size_t i = 0; i < line.size(); ++column) {
-        if (line.compare(i, 3, "\u2580") == 0) return column;
-        const unsigned char lead = static_cast<unsigned char>(line[i]);
-        i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    }
+    const std::vector<std::string> lines = lines_of(screen);
+    if (row >= static_cast<int>(lines.size())) return -1;
+    const std::vector<std::string> cells = cells_of(lines[static_cast<size_t>(row)]);
+    for (size_t column = 0; column < cells.size(); ++column)
+        if (cells[column] == "\u2580") return static_cast<int>(column);
     return -1;
+}
+
+// Whether a half block stands outside the 80x25 cells that text mode takes in the middle of
+// the 160x60 pane. Text screens may hold half blocks of their own; only a mode 13h picture,
+// which fills the pane's width, puts one out there.
+bool picture_beside_text_area(const std::string& screen) {
+    constexpr int left = (160 - 80) / 2, top = (60 - 25) / 2;
+    const std::vector<std::string> lines = lines_of(screen);
+    for (size_t row = 0; row < lines.size(); ++row) {
+        const std::vector<std::string> cells = cells_of(lines[row]);
+        for (size_t column = 0; column < cells.size(); ++column) {
+            const bool in_text_area = static_cast<int>(row) >= top && static_cast<int>(row) < top + 25 &&
+                                      static_cast<int>(column) >= left && static_cast<int>(column) < left + 80;
+            if (!in_text_area && cells[column] == "\u2580") return true;
+        }
+    }
+    return false;
 }
 
 std::string read_file(const std::string& path) {
@@ -95,8 +137,8 @@ std::string read_file(const std::string& path) {
 // The script: run the program, then say how it ended and how the terminal was left.
 std::string script(const TempDir& dir, const std::string& colorterm, const std::string& program) {
     return "cd " + dir.path() + "\nunset DISPLAY WAYLAND_DISPLAY\nexport TERM=tmux-256color COLORTERM=" +
-           colorterm + "\n" + program + "\necho \"status=$?\"\nstty -a > " + dir.file("stty") +
-           "\nsleep 60\n";
+           colorterm + "\nstty -a > " + dir.file("stty_before") + "\n" + program +
+           "\necho \"status=$?\"\nstty -a > " + dir.file("stty") + "\nsleep 60\n";
 }
 
 void expect_terminal_restored(TmuxPane& pane, const TempDir& dir) {
@@ -107,6 +149,10 @@ void expect_terminal_restored(TmuxPane& pane, const TempDir& dir) {
     std::set<std::string> flags{std::istream_iterator<std::string>(stty), {}};
     for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"})
         EXPECT_TRUE(flags.count(mode)) << mode << " is off";
+    // All the modes as they were; the first line, the size, may have changed with the pane.
+    const auto modes = [](const std::string& stty) { return stty.substr(std::min(stty.find('\n'), stty.size())); };
+    EXPECT_EQ(modes(read_file(dir.file("stty"))), modes(read_file(dir.file("stty_before"))))
+        << "terminal modes changed";
 }
 
 // Text page, Enter, picture; the caller ends it.
@@ -187,6 +233,76 @@ TEST(TerminalEndToEnd, ProgramWithoutDisplayPlaysInTheTerminal) {
     const std::string screen = pane.screen();
     EXPECT_NE(screen.find("Cannot find HOLLOMER.BIN"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("running headless"), std::string::npos) << screen;
+    expect_terminal_restored(pane, dir);
+}
+
+// The demo as built, with its archive.
+const std::string built_archive = std::string(HOLLOMER_BUILD_DIR) + "/HOLLOMER.BIN";
+
+std::string built_demo(const std::string& arguments) {
+    return std::string(HOLLOMER_BUILD_DIR) + "/hollomer --dir=" + HOLLOMER_BUILD_DIR + " " + arguments;
+}
+
+constexpr const char* configuration_texts[] = {"Music Device", "Wait for Vertical Retrace",
+                                               "Enable OldSk00L Graphics", "Enter the Meridian",
+                                               "Adlib", "Always"};
+
+bool shows_configuration_texts(const std::string& screen, bool all) {
+    for (const char* text : configuration_texts)
+        if ((screen.find(text) != std::string::npos) != all) return !all;
+    return all;
+}
+
+TEST(TerminalEndToEnd, BuiltDemoStartsFromItsConfigurationScreenAndStopsOnCtrlC) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    if (!testing::path_exists(built_archive)) GTEST_SKIP() << "no " << built_archive;
+    TempDir dir;
+    TmuxPane pane(dir, script(dir, "", built_demo("")));
+    ASSERT_TRUE(pane.started());
+    // The screen scrolls in over 400 frames, about 5.7 s; the start button comes last.
+    ASSERT_TRUE(pane.wait_until([](const std::string& s) { return shows_configuration_texts(s, true); }, 15000))
+        << pane.screen();
+    EXPECT_EQ(pane.format("#{alternate_on}"), "1");
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "0");
+    // The menu texts go at once; the plain picture scrolls out over another 400 frames before
+    // the first scene draws.
+    pane.send("Enter");
+    ASSERT_TRUE(pane.wait_until(
+        [](const std::string& s) { return !shows_configuration_texts(s, false) && picture_beside_text_area(s); },
+        15000))
+        << pane.screen();
+    pane.send("C-c");
+    ASSERT_TRUE(pane.wait_for("status=130")) << pane.screen();
+    expect_terminal_restored(pane, dir);
+}
+
+TEST(TerminalEndToEnd, BuiltDemoLeavesItsEndTextAboveThePrompt) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    if (!testing::path_exists(built_archive)) GTEST_SKIP() << "no " << built_archive;
+    const std::vector<std::string> end_text = testing::end_text_rows(HOLLOMER_BUILD_DIR);
+    TempDir dir;
+    // Without waits for the retrace the scenes run as fast as they can: about 11 s in all, most
+    // of it the end screen's own 460 frames. A line first: the end text goes where the shell's
+    // cursor was. Standard error to a file: a machine without an audio device says so there.
+    TmuxPane pane(dir, script(dir, "", "echo before the demo\n" +
+                                           built_demo("-noconfig -vsync0 2>" + dir.file("stderr"))));
+    ASSERT_TRUE(pane.started());
+    EXPECT_TRUE(TmuxPane::poll_until([&] { return pane.format("#{alternate_on}") == "1"; }, 5000))
+        << "not playing in the terminal";
+    ASSERT_TRUE(pane.wait_for("status=", 40000)) << pane.screen();
+    const std::string screen = pane.screen();
+    const std::string errors = read_file(dir.file("stderr"));
+    EXPECT_EQ(errors.find("headless"), std::string::npos) << errors;
+    std::vector<std::string> rows = lines_of(screen);
+    ASSERT_GE(rows.size(), 26u) << screen;
+    for (auto& row : rows)
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+    EXPECT_EQ(rows[0], "before the demo") << screen;
+    for (int row = 0; row < 25; ++row) {
+        // The end screen leaves the cursor at the start of its 23rd row: the shell goes on there.
+        if (row == 22) EXPECT_EQ(rows[23].substr(0, 8), "status=0") << screen << errors;
+        else EXPECT_EQ(rows[static_cast<size_t>(1 + row)], end_text[static_cast<size_t>(row)]) << "row " << row;
+    }
     expect_terminal_restored(pane, dir);
 }
 
