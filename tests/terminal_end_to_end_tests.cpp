@@ -281,15 +281,22 @@ TEST(TerminalEndToEnd, BuiltDemoLeavesItsEndTextAboveThePrompt) {
     if (!testing::path_exists(built_archive)) GTEST_SKIP() << "no " << built_archive;
     const std::vector<std::string> end_text = testing::end_text_rows(HOLLOMER_BUILD_DIR);
     TempDir dir;
-    // Without waits for the retrace the scenes run as fast as they can: about 11 s in all, most
+    // Without waits for the retrace the scenes run as fast as they can: about 11 s in all, 6.6 s
     // of it the end screen's own 460 frames. A line first: the end text goes where the shell's
     // cursor was. Standard error to a file: a machine without an audio device says so there.
     TmuxPane pane(dir, script(dir, "", "echo before the demo\n" +
                                            built_demo("-noconfig -vsync0 2>" + dir.file("stderr"))));
     ASSERT_TRUE(pane.started());
-    EXPECT_TRUE(TmuxPane::poll_until([&] { return pane.format("#{alternate_on}") == "1"; }, 5000))
-        << "not playing in the terminal";
-    ASSERT_TRUE(pane.wait_for("status=", 40000)) << pane.screen();
+    // Nothing waits for a retrace before the end screen, so that is the first thing shown; it
+    // rises on the alternate screen, then stays on the main screen.
+    EXPECT_TRUE(TmuxPane::poll_until(
+        [&] {
+            return pane.format("#{alternate_on}") == "1" &&
+                   pane.screen().find("thank you for watching") != std::string::npos;
+        },
+        30000))
+        << "the end screen was not shown in the terminal";
+    ASSERT_TRUE(pane.wait_for("status=", 15000)) << pane.screen();
     const std::string screen = pane.screen();
     const std::string errors = read_file(dir.file("stderr"));
     EXPECT_EQ(errors.find("headless"), std::string::npos) << errors;
