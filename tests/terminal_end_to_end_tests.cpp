@@ -247,10 +247,9 @@ constexpr const char* configuration_texts[] = {"Music Device", "Wait for Vertica
                                                "Enable OldSk00L Graphics", "Enter the Meridian",
                                                "Adlib", "Always"};
 
-bool shows_configuration_texts(const std::string& screen, bool all) {
-    for (const char* text : configuration_texts)
-        if ((screen.find(text) != std::string::npos) != all) return !all;
-    return all;
+size_t configuration_texts_shown(const std::string& screen) {
+    const auto shown = [&](const char* text) { return screen.find(text) != std::string::npos; };
+    return static_cast<size_t>(std::count_if(std::begin(configuration_texts), std::end(configuration_texts), shown));
 }
 
 TEST(TerminalEndToEnd, BuiltDemoStartsFromItsConfigurationScreenAndStopsOnCtrlC) {
@@ -260,7 +259,8 @@ TEST(TerminalEndToEnd, BuiltDemoStartsFromItsConfigurationScreenAndStopsOnCtrlC)
     TmuxPane pane(dir, script(dir, "", built_demo("")));
     ASSERT_TRUE(pane.started());
     // The screen scrolls in over 400 frames, about 5.7 s; the start button comes last.
-    ASSERT_TRUE(pane.wait_until([](const std::string& s) { return shows_configuration_texts(s, true); }, 15000))
+    ASSERT_TRUE(pane.wait_until(
+        [](const std::string& s) { return configuration_texts_shown(s) == std::size(configuration_texts); }, 15000))
         << pane.screen();
     EXPECT_EQ(pane.format("#{alternate_on}"), "1");
     EXPECT_EQ(pane.format("#{cursor_flag}"), "0");
@@ -268,7 +268,7 @@ TEST(TerminalEndToEnd, BuiltDemoStartsFromItsConfigurationScreenAndStopsOnCtrlC)
     // the first scene draws.
     pane.send("Enter");
     ASSERT_TRUE(pane.wait_until(
-        [](const std::string& s) { return !shows_configuration_texts(s, false) && picture_beside_text_area(s); },
+        [](const std::string& s) { return configuration_texts_shown(s) == 0u && picture_beside_text_area(s); },
         15000))
         << pane.screen();
     pane.send("C-c");
