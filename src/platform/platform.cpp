@@ -213,6 +213,7 @@ uint16_t read_tick_counter() {
 }
 
 void put_image(int x, int y, std::span<const uint8_t> image) {
+    if (pc().hooks.on_put_image) pc().hooks.on_put_image();
     if (image.size() < 4) return;
     const int width = (image[0] | image[1] << 8) / 8;
     const int height = image[2] | image[3] << 8;
