@@ -83,3 +83,26 @@ TEST(Archive, MissingStreamedEntryClosesTheArchive) {
 
 }  // namespace
 }  // namespace hollomer
+
+namespace hollomer {
+namespace {
+
+TEST(Archive, BytesPresentCountOnlyWhatTheFileHolds) {
+    DosFile file;
+    file.length = 1000;
+    struct Case {
+        int32_t offset, length;
+        int64_t expect;
+    };
+    const Case cases[] = {{100, 200, 200}, {900, 200, 100}, {1000, 5, 0}, {2000, 5, 0},
+                          {-5, 100, 0},    {100, -1, 0},    {0, 32767, 1000}};
+    for (const auto& c : cases) {
+        ArchiveEntry entry;
+        entry.data_offset = c.offset;
+        entry.data_length = c.length;
+        EXPECT_EQ(archive_entry_bytes_present(file, entry), c.expect) << c.offset << "+" << c.length;
+    }
+}
+
+}  // namespace
+}  // namespace hollomer

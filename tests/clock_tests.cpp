@@ -96,3 +96,24 @@ TEST(Console, AFullRowThenALineEndLeavesNoEmptyRow) {
 
 }  // namespace
 }  // namespace hollomer
+
+namespace hollomer {
+namespace {
+
+TEST(Console, AGraphicsModeCursorPastColumn40StaysOnTheScreen) {
+    reset_machine();
+    const auto text_before = pc().text;
+    set_graphics_mode();
+    set_text_colour(15, 0);
+    set_cursor(25, 80);
+    print_text("I");
+    EXPECT_EQ(pc().console.cursor_column, 39);
+    int lit = 0;
+    for (int y = 192; y < 200; ++y)
+        for (int x = 312; x < 320; ++x) lit += read_pixel(x, y) == 15;
+    EXPECT_GT(lit, 8);            // the glyph is in the last cell of the last row
+    EXPECT_EQ(pc().text, text_before);   // and nothing was written past the frame buffer
+}
+
+}  // namespace
+}  // namespace hollomer

@@ -27,6 +27,15 @@ TEST(Driver, MissingOrEmptyArchiveLeavesNoFileBehind) {
     }
 }
 
+TEST(Driver, AnArchiveMissingWhereNoneCanBeCreatedIsNotFound) {
+    testing::TempDir dir;
+    ::testing::internal::CaptureStderr();
+    int status = testing::run_hollomer({"--headless", "--dir=" + dir.file("no-such-directory")});
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(status, 0);
+    EXPECT_NE(err.find("Cannot find HOLLOMER.BIN"), std::string::npos) << err;
+}
+
 TEST(Driver, HeadlessRunsGiveTheSameFrameLogTwice) {
     testing::TempDir dir;
     dir.write("HOLLOMER.BIN", testing::build_archive({{"DEMOFONT.BMF", testing::tiny_font_entry()}}));

@@ -7,6 +7,7 @@
 #include "driver/random.h"
 #include "music/music.h"
 #include "platform/machine.h"
+#include "resources/font.h"
 #include "scenes/flag_memorial.h"
 #include "scenes/scenes.h"
 #include "support/scene_assets.h"
@@ -139,6 +140,46 @@ TEST(FlagMemorial, TextIsOnScreenInBlackAndAppearsThroughThePalette) {
     pc().dac.entries.fill(5);
     flag_hold_frame(flag, 0);
     EXPECT_TRUE(all_bytes(pc().dac.entries, 5));
+}
+
+// Whether the two text lines on the display (rows 10-17 and 180-187), through the DAC, show the
+// two rows of picture (320 x 16) under palette.
+bool text_lines_look_like(const std::vector<uint8_t>& picture, const Palette& palette) {
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const int screen_y = y < 8 ? 10 + y : 180 + y - 8;
+            for (int c = 0; c < 3; ++c)
+                if (pc().dac.entries[3 * pc().vga[320 * screen_y + x] + c] != palette[3 * picture[320 * y + x] + c])
+                    return false;
+        }
+    return true;
+}
+
+// The viewer's text (VsyncMode 3, one retrace a frame, the fade's upload after its wait): the
+// first pair as drawn under "FLAG.PAL" when the fade-in is done, the second pair when the
+// cross-fade is done, and nothing but black before.
+TEST(FlagMemorial, TextPairsShowAsDrawnUnderTheFlagPalette) {
+    TempDir dir;
+    open_flag_archive(dir, VsyncMode::always);
+    const Palette flag_palette = to_palette(test_palette_bytes(4));
+    std::vector<uint8_t> first(5120, 0), second(5120, 0);
+    auto draw = [](const char* text, int16_t x, int16_t y, std::vector<uint8_t>& image) {
+        draw_text(text, x, y, TextClip{-1, -1, 320, 16}, 192, 0, 1, run_state().font, image);
+    };
+    draw("in memory of the victims", 80, 0, first);
+    draw("september 11, 2001", 100, 8, first);
+    draw("united we stand", 107, 0, second);
+    draw("united we fight", 109, 8, second);
+    ASSERT_NE(first, second);
+    std::map<int64_t, bool> seen;
+    pc().hooks.on_retrace = [&] {
+        const int64_t r = pc().clock.retraces;
+        if (r == 1) seen[r] = all_bytes(pc().dac.entries, 0);
+        if (r == 257 || r == 512) seen[r] = text_lines_look_like(first, flag_palette);
+        if (r == 769 || r == 1024) seen[r] = text_lines_look_like(second, flag_palette);
+    };
+    flag_memorial();
+    for (int64_t r : {1, 257, 512, 769, 1024}) EXPECT_TRUE(seen[r]) << "retrace " << r;
 }
 
 TEST(FlagMemorial, ShortOrMissingFlagGivesColourZero) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "driver/random.h"
@@ -7,6 +8,8 @@
 #include "host/display_capture.h"
 #include "music/music.h"
 #include "platform/machine.h"
+#include "resources/font.h"
+#include "resources/palette.h"
 #include "scenes/intro_credits.h"
 #include "scenes/scenes.h"
 #include "support/first_scenes_assets.h"
@@ -111,6 +114,53 @@ TEST(IntroCredits, DigitRowsAreASeamlessRingInsideTheSilhouette) {
     }
     EXPECT_EQ(scene.screen_image[4 + 320 * 23 + 50], 0xFF);   // above the rows
     EXPECT_EQ(scene.screen_image[4 + 320 * 184 + 50], 0xFF);  // below them
+}
+
+// Whether every display pixel, through the DAC, shows the colour that picture has at that pixel
+// under palette.
+bool display_looks_like(const std::vector<uint8_t>& picture, const Palette& palette) {
+    for (int i = 0; i < 64000; ++i)
+        for (int c = 0; c < 3; ++c)
+            if (pc().dac.entries[3 * pc().vga[i] + c] != palette[3 * picture[i] + c]) return false;
+    return true;
+}
+
+// What the viewer sees at the end of each fade (VsyncMode 3, one retrace a frame; a fade's
+// upload follows its wait, so the next frame's retrace sees the finished palette): each credit
+// line as drawn under "TITLE.PAL", black after the credits, the title's colours after the digit
+// fade-in, white after the digit fade-out, the title again after its fade from white.
+TEST(IntroCredits, EachFadeEndsOnWhatItFadesTo) {
+    TempDir dir;
+    prepare_first_scenes_run(dir, first_scenes_entries(), 3);
+    Palette title{};
+    load_palette("TITLE.PAL", title);
+    std::vector<uint8_t> line1(64000, 0), line2(64000, 0);
+    int16_t x = 74;
+    draw_text("a Corvid Lab production", x, 95, TextClip{}, 0, 0, 1, run_state().font, line1);
+    x = 40;
+    draw_text("graphics, music, and coding by Tessel", x, 95, TextClip{}, 0, 0, 1, run_state().font, line2);
+    ASSERT_NE(line1, line2);
+    const std::vector<uint8_t> title_record = testing::title_image();
+    const std::vector<uint8_t> title_picture(title_record.begin() + 4, title_record.end());
+    Palette white{};
+    white.fill(63);
+
+    std::map<int64_t, bool> seen;
+    pc().hooks.on_retrace = [&] {
+        switch (pc().clock.retraces) {
+            case 257: seen[257] = display_looks_like(line1, title); break;     // line 1 held
+            case 769: seen[769] = display_looks_like(line2, title); break;     // line 2 held
+            case 1281: seen[1281] = std::all_of(pc().dac.entries.begin(), pc().dac.entries.end(),
+                                                [](uint8_t c) { return c == 0; }); break;
+            case 1408: seen[1408] = pc().dac.entries == title; break;         // digit frame 127
+            case 1600: seen[1600] = pc().dac.entries == white; break;         // digit frame 319
+            case 1857: seen[1857] = pc().dac.entries == title &&               // title held
+                                    display_looks_like(title_picture, title); break;
+            default: break;
+        }
+    };
+    intro_credits();
+    for (int64_t retrace : {257, 769, 1281, 1408, 1600, 1857}) EXPECT_TRUE(seen[retrace]) << "retrace " << retrace;
 }
 
 TEST(IntroCredits, GoldenFrames) {

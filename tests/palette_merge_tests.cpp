@@ -37,5 +37,17 @@ TEST(PaletteMerge, StopsAtTheLimitLeavingTheRestUntouched) {
     for (int i = 63; i < 140; ++i) EXPECT_EQ(out[i], 0xEE) << i;
 }
 
+TEST(PaletteMerge, ALimitBelowOneAssignsNoPairs) {
+    std::vector<uint8_t> a(300), b(300, 0);
+    for (int i = 0; i < 300; ++i) a[i] = static_cast<uint8_t>(i);  // more new pairs than slots
+    Palette pa = ramp(), oa{}, ob{};
+    for (int limit : {0, -1}) {
+        std::vector<uint8_t> out(300, 0xEE);
+        merge_palettes(limit, 300, a, pa, b, pa, out, oa, ob);
+        EXPECT_EQ(out, std::vector<uint8_t>(300, 0xEE)) << "limit " << limit;
+        EXPECT_EQ(oa, Palette{}) << "limit " << limit;
+    }
+}
+
 }  // namespace
 }  // namespace hollomer

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "driver/random.h"
@@ -85,6 +86,59 @@ TEST(PlasmaCloud, SmallRectangles) {
         for (auto [x, y] : {std::pair{c.x1, c.y1}, {c.x2, c.y1}, {c.x1, c.y2}, {c.x2, c.y2}})
             EXPECT_EQ(buffer[320 * y + x], 100) << c.what;
     }
+}
+
+// The order in which a 5 x 5 rectangle sets its pixels: top, right, bottom and left midpoints,
+// the centre, then the quarters top-left, top-right, bottom-right, bottom-left, each the same
+// way; an edge midpoint that a neighbour has set already draws no random number. The values
+// are replayed here from the same random numbers in that order.
+TEST(PlasmaCloud, MidpointsCentresAndQuartersInOrder) {
+    struct Step {
+        bool centre;
+        int x, y;               // the pixel set
+        int ax, ay, bx, by;     // edge ends, or for a centre two opposite corners
+    };
+    const Step steps[] = {
+        {false, 2, 0, 0, 0, 4, 0}, {false, 4, 2, 4, 0, 4, 4}, {false, 2, 4, 0, 4, 4, 4}, {false, 0, 2, 0, 0, 0, 4},
+        {true, 2, 2, 0, 0, 4, 4},
+        // top-left quarter (0, 0)-(2, 2); its own quarters are 2 x 2 and stop
+        {false, 1, 0, 0, 0, 2, 0}, {false, 2, 1, 2, 0, 2, 2}, {false, 1, 2, 0, 2, 2, 2}, {false, 0, 1, 0, 0, 0, 2},
+        {true, 1, 1, 0, 0, 2, 2},
+        // top-right (2, 0)-(4, 2): its left midpoint (2, 1) is set
+        {false, 3, 0, 2, 0, 4, 0}, {false, 4, 1, 4, 0, 4, 2}, {false, 3, 2, 2, 2, 4, 2}, {true, 3, 1, 2, 0, 4, 2},
+        // bottom-right (2, 2)-(4, 4): top (3, 2) is set
+        {false, 4, 3, 4, 2, 4, 4}, {false, 3, 4, 2, 4, 4, 4}, {false, 2, 3, 2, 2, 2, 4}, {true, 3, 3, 2, 2, 4, 4},
+        // bottom-left (0, 2)-(2, 4): top (1, 2) and right (2, 3) are set
+        {false, 1, 4, 0, 4, 2, 4}, {false, 0, 3, 0, 2, 0, 4}, {true, 1, 3, 0, 2, 2, 4},
+    };
+    fresh_run();
+    std::vector<uint8_t> buffer(64000, 0), expected(64000, 0);
+    auto at = [](int x, int y) { return static_cast<size_t>(320 * y + x); };
+    for (auto* b : {&buffer, &expected}) {
+        (*b)[at(0, 0)] = 10, (*b)[at(4, 0)] = 190, (*b)[at(0, 4)] = 60, (*b)[at(4, 4)] = 130;
+    }
+    const uint32_t state = run_state().random_state;
+    plasma_subdivide(0, 0, 4, 4, buffer);
+    EXPECT_EQ(music_tick_count(), 21u);        // the rectangle, its 4 quarters, their 16
+    EXPECT_EQ(random_draw_count(), 16u);
+
+    run_state().random_state = state;
+    for (const Step& s : steps) {
+        uint8_t& target = expected[at(s.x, s.y)];
+        ASSERT_EQ(target, 0) << s.x << "," << s.y << " set twice";
+        if (s.centre) {
+            target = static_cast<uint8_t>((expected[at(s.ax, s.ay)] + expected[at(s.bx, s.ay)] +
+                                           expected[at(s.ax, s.by)] + expected[at(s.bx, s.by)]) / 4);
+            continue;
+        }
+        const double t = next_random() - 0.5;
+        const int d = std::abs(s.ax - s.bx) + std::abs(s.ay - s.by);
+        float v = static_cast<float>((expected[at(s.ax, s.ay)] + expected[at(s.bx, s.by)]) / 2.0 + d * t * 4.0);
+        v = std::clamp(v, 1.0f, 192.0f);
+        target = static_cast<uint8_t>(std::floor(v));
+    }
+    for (int y = 0; y <= 4; ++y)
+        for (int x = 0; x <= 4; ++x) EXPECT_EQ(buffer[at(x, y)], expected[at(x, y)]) << x << "," << y;
 }
 
 TEST(PlasmaCloud, MidpointRule) {

@@ -8,6 +8,8 @@
 #include "host/display_capture.h"
 #include "music/music.h"
 #include "platform/machine.h"
+#include "resources/font.h"
+#include "resources/palette.h"
 #include "resources/sprite.h"
 #include "scenes/scenes.h"
 #include "scenes/space_poem.h"
@@ -152,6 +154,59 @@ TEST(SpacePoem, ProjectionRoundsHalvesToEvenAndRecordsTheLastFrame) {
     EXPECT_EQ(scene.morph_starts[2].x, 0);
     EXPECT_EQ(scene.screen_image[4 + 320 * 100 + 162], 64 + 64 - 30);
     EXPECT_EQ(scene.screen_image[4 + 320 * 100 + 164], 64 + 64 - 30);
+}
+
+// Whether display rows 192-199, through the DAC, show the line as drawn under palette.
+bool strip_looks_like(const std::vector<uint8_t>& line, const Palette& palette) {
+    for (int i = 0; i < 2560; ++i)
+        for (int c = 0; c < 3; ++c)
+            if (pc().dac.entries[3 * pc().vga[320 * 192 + i] + c] != palette[3 * line[i] + c]) return false;
+    return true;
+}
+
+// The poem as the viewer sees it (VsyncMode 2, two retraces a star pass T, the palette step
+// before both): each line under "SPACE.PAL" once its fade is done, the change of strips at
+// T = 831 unseen, and the strip black once line 3 has faded out.
+TEST(SpacePoem, PoemLinesShowAsDrawnAndTheStripChangesUnseen) {
+    TempDir dir;
+    prepare(dir, first_scenes_entries(), 2);
+    Palette space{};
+    load_palette("SPACE.PAL", space);
+    const char* texts[3] = {"somewhere between space and time", "there lies a dimension with no limits",
+                            "where imagination becomes reality"};
+    const int16_t xs[3] = {43, 40, 49};
+    std::vector<std::vector<uint8_t>> lines;
+    for (int i = 0; i < 3; ++i) {
+        lines.emplace_back(2560, 0);
+        int16_t x = xs[i];
+        draw_text(texts[i], x, 0, TextClip{}, 0, 0, 1, run_state().font, lines.back());
+    }
+    ASSERT_NE(lines[0], lines[1]);
+    ASSERT_NE(lines[1], lines[2]);
+    Palette black{};
+    struct Check {
+        int pass;      // T
+        int wait;      // 1 or 2: which of the pass's two waits
+        int line;      // 0-2, or -1 for black
+        const char* what;
+    };
+    const Check checks[] = {
+        {255, 1, -1, "stars faded in, text still black"},
+        {511, 1, 0, "line 1 in"},
+        {830, 2, 1, "line 2 in, strip A"},
+        {831, 1, 1, "line 2 in, strip B"},
+        {1151, 1, 2, "line 3 in"},
+        {1471, 1, -1, "line 3 faded out"},
+    };
+    std::map<int64_t, bool> seen;
+    pc().hooks.on_retrace = [&] {
+        for (const Check& c : checks)
+            if (pc().clock.retraces == 2 * c.pass + c.wait)
+                seen[pc().clock.retraces] = c.line < 0 ? strip_looks_like(std::vector<uint8_t>(2560, 0), black)
+                                                       : strip_looks_like(lines[static_cast<size_t>(c.line)], space);
+    };
+    space_poem();
+    for (const Check& c : checks) EXPECT_TRUE(seen[2 * c.pass + c.wait]) << c.what;
 }
 
 TEST(SpacePoem, GoldenFrames) {

@@ -22,7 +22,14 @@ constexpr const char* song_name = "HOLLOMER.FMT";
 void open_archive() {
     RunState& run = run_state();
     std::string error;
-    if (!dos_open(run.archive, archive_name, error)) {
+    const bool opened = dos_open(run.archive, archive_name, error);
+    if (!opened && run.archive.missing) {
+        // No archive, and none could be created here (a directory that cannot be written):
+        // the same message as for the empty file that opening would have made.
+        print_line(std::string("Cannot find ") + archive_name);
+        end_program(1);
+    }
+    if (!opened) {
         // The demo has no message of its own for an archive it cannot open (no permission, a
         // directory of that name); it says what the system said.
         print_line(std::string("Cannot open ") + archive_name + ": " + error);

@@ -30,6 +30,7 @@ bool dos_open(DosFile& file, const std::string& name, std::string& error) {
     dos_close(file);
     file.path = path_of(name);
     file.created = false;
+    file.missing = false;
     int fd = ::open(file.path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         fd = ::open(file.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -38,6 +39,7 @@ bool dos_open(DosFile& file, const std::string& name, std::string& error) {
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);  // an installed, read-only archive
     if (fd < 0) {
+        file.missing = errno == ENOENT;
         error = file.path + ": " + std::strerror(errno);
         return false;
     }

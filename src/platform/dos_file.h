@@ -18,6 +18,7 @@ struct DosFile {
     int64_t length = 0;
     int64_t position = 1;            // 1-based position of the next byte read
     bool created = false;            // open made the file
+    bool missing = false;            // open failed because there is no such file
     int64_t handle_position = -1;    // where the stdio stream stands (1-based), -1 unknown
 };
 
@@ -27,7 +28,8 @@ const std::string& dos_directory();
 
 // Open name in the DOS directory for reading and writing, creating it when missing. Falls back
 // to reading only when the file exists but cannot be written. Returns false when the file can
-// be neither opened nor created; error then says why.
+// be neither opened nor created; error then says why, and missing tells whether the file is
+// simply not there (for example in a directory that cannot be written).
 bool dos_open(DosFile& file, const std::string& name, std::string& error);
 void dos_close(DosFile& file);
 bool dos_delete(const std::string& name);

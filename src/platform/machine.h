@@ -65,6 +65,10 @@ struct HostHooks {
     // Every print_text / print_line as it happens: the text, the attribute it is printed in,
     // and whether a line end follows.
     std::function<void(std::string_view text, uint8_t attribute, bool line_end)> on_print;
+    // Observers of the display's inputs, for tools that trace what a frame does: a write to
+    // the DAC write-index port (each palette upload starts with one), and each image put.
+    std::function<void()> on_dac_index_write;
+    std::function<void()> on_put_image;
 };
 
 // A device on the port bus. Returns true when it answers the port.

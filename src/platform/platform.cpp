@@ -177,7 +177,10 @@ void set_cursor(std::optional<int> row, std::optional<int> column, std::optional
     TextConsole& c = pc().console;
     c.wrap_pending = false;
     if (row) c.cursor_row = std::clamp(*row - 1, 0, text_rows - 1);
-    if (column) c.cursor_column = std::clamp(*column - 1, 0, text_columns - 1);
+    // Mode 13h has 40 columns of 8-pixel cells; a column past them would draw outside the
+    // frame buffer, so it stands at the last one.
+    const int columns = pc().mode == DisplayMode::text ? text_columns : graphics_text_columns;
+    if (column) c.cursor_column = std::clamp(*column - 1, 0, columns - 1);
     if (visible) c.cursor_visible = *visible;
 }
 
@@ -213,6 +216,7 @@ uint16_t read_tick_counter() {
 }
 
 void put_image(int x, int y, std::span<const uint8_t> image) {
+    if (pc().hooks.on_put_image) pc().hooks.on_put_image();
     if (image.size() < 4) return;
     const int width = (image[0] | image[1] << 8) / 8;
     const int height = image[2] | image[3] << 8;

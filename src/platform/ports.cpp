@@ -16,6 +16,7 @@ bool vga_write(Machine& m, uint16_t port, uint8_t value) {
         case vga_dac_write_index_port:
             m.dac.write_index = value;
             m.dac.component = 0;
+            if (m.hooks.on_dac_index_write) m.hooks.on_dac_index_write();
             return true;
         case vga_dac_data_port:
             m.dac.entries[3 * m.dac.write_index + m.dac.component] = value;

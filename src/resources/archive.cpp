@@ -51,6 +51,11 @@ bool archive_lookup(DosFile& file, std::string_view name, ArchiveEntry& entry) {
     return false;
 }
 
+int64_t archive_entry_bytes_present(const DosFile& file, const ArchiveEntry& entry) {
+    if (entry.data_offset < 0 || entry.data_length <= 0) return 0;
+    return std::clamp<int64_t>(file.length - entry.data_offset, 0, entry.data_length);
+}
+
 int32_t archive_find(DosFile& file, std::string_view name) {
     ArchiveEntry entry;
     if (!archive_lookup(file, name, entry)) return 0;

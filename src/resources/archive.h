@@ -36,6 +36,10 @@ std::string archive_full_name(std::string_view name_field, std::string_view exte
 // found. Moves the file position.
 bool archive_lookup(DosFile& file, std::string_view name, ArchiveEntry& entry);
 
+// How many of the entry's bytes the file really holds: its data length, less what a truncated
+// file lacks (0 for an entry that starts past the end or has a negative offset or length).
+int64_t archive_entry_bytes_present(const DosFile& file, const ArchiveEntry& entry);
+
 // 1-based file position of the entry's first data byte, or 0 when no entry has that name.
 int32_t archive_find(DosFile& file, std::string_view name);
 

@@ -13,7 +13,9 @@ void merge_palettes(int limit, int32_t pixel_count, std::span<const uint8_t> ima
         int16_t a = -1;
         int16_t b = -1;
     };
-    limit = std::min(limit, 256);
+    // Pair numbers are bytes: at most 256. A limit below 1 allows no pair at all, so the merge
+    // stops at the first pixel instead of filling slots past the table.
+    limit = std::clamp(limit, 0, 256);
     std::vector<Pair> table(256);
     int next = 1;
     auto count = std::min<size_t>({static_cast<size_t>(std::max(pixel_count, 0)), image_a.size(),

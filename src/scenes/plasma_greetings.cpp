@@ -95,8 +95,8 @@ void greetings_load(PlasmaGreetings& scene) {
     if (!archive_lookup(archive, "GREETZ.DAT", entry)) return;
     dos_seek(archive, static_cast<int64_t>(entry.data_offset) + 1);
     const int16_t count = dos_read_word(archive);
-    // Never more lines than the entry really holds after its count.
-    const int64_t held = std::max<int64_t>(0, (static_cast<int64_t>(entry.data_length) - 2) / greetings_line_bytes);
+    // Never more lines than the entry, and the file, really hold after the count.
+    const int64_t held = std::max<int64_t>(0, (archive_entry_bytes_present(archive, entry) - 2) / greetings_line_bytes);
     const int64_t lines = std::min<int64_t>(std::max<int16_t>(count, 0), held);
     scene.greetings.reserve(static_cast<size_t>(lines));
     for (int64_t o = 0; o < lines; ++o) {

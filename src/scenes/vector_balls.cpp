@@ -47,7 +47,7 @@ bool load_vector_shapes(VectorBalls& s) {
     const int16_t file_keyframes = dos_read_word(archive);
     const int16_t file_points = dos_read_word(archive);
     if (file_keyframes < 1 || file_points < 1) return false;
-    const int64_t body = static_cast<int64_t>(entry.data_length) - vectors_header_bytes;
+    const int64_t body = archive_entry_bytes_present(archive, entry) - vectors_header_bytes;
     const int64_t held = body < 0 ? 0 : body / (point_bytes * static_cast<int64_t>(file_points));
     const int keyframes =
         static_cast<int>(std::min<int64_t>({file_keyframes, held, vector_max_keyframes}));
