@@ -287,8 +287,10 @@ TEST(TerminalEndToEnd, BuiltDemoLeavesItsEndTextAboveThePrompt) {
     TmuxPane pane(dir, script(dir, "", "echo before the demo\n" +
                                            built_demo("-noconfig -vsync0 2>" + dir.file("stderr"))));
     ASSERT_TRUE(pane.started());
-    // Nothing waits for a retrace before the end screen, so that is the first thing shown; it
-    // rises on the alternate screen, then stays on the main screen.
+    // Nothing waits for a retrace before the end screen, yet the scenes' frames are shown as
+    // they are drawn; then the end screen rises on the alternate screen and stays on the main one.
+    EXPECT_TRUE(TmuxPane::poll_until([&] { return picture_beside_text_area(pane.screen()); }, 15000))
+        << "no scene was shown before the end screen";
     EXPECT_TRUE(TmuxPane::poll_until(
         [&] {
             return pane.format("#{alternate_on}") == "1" &&

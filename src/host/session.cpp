@@ -72,7 +72,7 @@ struct SessionOutputs {
     std::string last_printed_line;
     std::vector<PrintedText> printed;     // kept for the usage text only
     std::string last_scene;
-    std::chrono::steady_clock::time_point last_idle_present{};
+    std::chrono::steady_clock::time_point last_present{};
     std::vector<std::string> problems;
 };
 
@@ -175,9 +175,21 @@ int run_session(const ParsedCommandLine& command_line) {
         if (!out.screenshots.empty()) save_screenshots(out, m);
         if (front_end) {
             front_end->present(m);
+            out.last_present = std::chrono::steady_clock::now();
             front_end->poll_input(m);
         }
     };
+    // A frame that does not wait for the retrace still reaches the screen, as it would on a
+    // real display: the music reads the timer every frame, and whatever stands in video memory
+    // then is shown at about the display's rate (and the keyboard is read, so Ctrl+C works).
+    if (front_end)
+        m.hooks.on_tick_read = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - out.last_present < std::chrono::milliseconds(14)) return;
+            out.last_present = now;
+            front_end->present(m);
+            front_end->poll_input(m);
+        };
     m.hooks.on_scene_start = [&](const char* name) {
         out.last_scene = name;
         if (out.frame_log.is_open())
@@ -189,9 +201,9 @@ int run_session(const ParsedCommandLine& command_line) {
             // A screen waiting for a key makes no retrace waits: show what it drew (the
             // configuration menus) at about the frame rate, and do not spin the CPU.
             const auto now = std::chrono::steady_clock::now();
-            if (now - out.last_idle_present >= std::chrono::milliseconds(14)) {
+            if (now - out.last_present >= std::chrono::milliseconds(14)) {
                 front_end->present(m);
-                out.last_idle_present = now;
+                out.last_present = now;
             }
             front_end->poll_input(m);
             if (m.keys.empty() && out.next_scripted_key >= out.scripted_keys.size())
@@ -226,11 +238,6 @@ int run_session(const ParsedCommandLine& command_line) {
     finish_audio_session(*audio, out.problems);
     // The front end gives the terminal back first, so that what follows stays on the screen.
     if (front_end) front_end->close(m, status);
-    if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";
-    if (usage_only && status == 0)
-        std::cout << printed_text_to_terminal(out.printed, ::isatty(1)) << std::flush;
-    if (status == 0 && out.last_scene == "end_screen" && m.mode == DisplayMode::text && ::isatty(1))
-        leave_text_screen_on_terminal(m);
     if (out.frame_log.is_open()) {
         out.frame_log.flush();
         if (!out.frame_log) out.problems.push_back("the frame log could not be written completely");
@@ -239,7 +246,14 @@ int run_session(const ParsedCommandLine& command_line) {
         for (const auto& path : paths)
             out.problems.push_back("screenshot " + path + ": the run ended before retrace " +
                                    std::to_string(retrace));
+    // Notices first: the end text comes last, so that it stays where the shell's prompt follows.
     for (const auto& problem : out.problems) std::cerr << "hollomer: " << problem << "\n";
+    if (status == 1 && !out.last_printed_line.empty()) std::cerr << out.last_printed_line << "\n";
+    std::cerr << std::flush;
+    if (usage_only && status == 0)
+        std::cout << printed_text_to_terminal(out.printed, ::isatty(1)) << std::flush;
+    if (status == 0 && out.last_scene == "end_screen" && m.mode == DisplayMode::text && ::isatty(1))
+        leave_text_screen_on_terminal(m);
     return status;
 }
 

@@ -60,6 +60,7 @@ struct KeyPress {
 struct HostHooks {
     std::function<void()> on_retrace;                // after every wait_retrace, display settled
     std::function<void()> on_key_poll_empty;         // read_key found nothing pending
+    std::function<void()> on_tick_read;              // the program read the BIOS tick counter
     std::function<void(const char* scene)> on_scene_start;
     std::function<void(const std::string& line)> on_print_line;  // a whole line printed
     // Every print_text / print_line as it happens: the text, the attribute it is printed in,

@@ -209,6 +209,7 @@ void fill_rectangle(int x1, int y1, int x2, int y2, uint8_t colour) {
 float time_of_day() { return clock_time_of_day(pc().clock); }
 
 uint16_t read_tick_counter() {
+    if (pc().hooks.on_tick_read) pc().hooks.on_tick_read();
     uint32_t ticks = clock_bios_ticks(pc().clock);
     uint8_t high = static_cast<uint8_t>(ticks >> 8);
     uint8_t low = static_cast<uint8_t>(ticks);
