@@ -63,6 +63,7 @@ std::vector<std::string> forms_of(const std::string& name) {
     if (ext == "PAL") return {".txt", ".png"};
     if (ext == "GFX") return {".png"};
     if (ext == "BMF" || ext == "SCR" || name == "GREETZ.DAT" || name == "VECTORS.DAT") return {".txt"};
+    if (ext == "FMT") return {".song"};
     return {".raw"};
 }
 

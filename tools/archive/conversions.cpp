@@ -9,6 +9,8 @@
 #include "archive/font_sheet.h"
 #include "archive/palette_text.h"
 #include "archive/png_io.h"
+#include "song_fmt.h"
+#include "song_text.h"
 #include "archive/screen_text.h"
 
 namespace hollomer::tool {
@@ -38,16 +40,34 @@ IndexedPicture palette_swatches(const std::vector<uint8_t>& palette) {
     return p;
 }
 
+// Songs go through the song tools' compiler and reverse; their errors become the tool's.
+SongSource song_of(const std::vector<uint8_t>& data, const std::string& name) {
+    try {
+        return decompile_fmt(data);
+    } catch (const std::runtime_error& e) {
+        throw ToolError(name + ": " + e.what());
+    }
+}
+
+std::vector<uint8_t> song_bytes_of(const std::string& text, const std::string& path) {
+    try {
+        return compile_fmt(parse_song_text(text));
+    } catch (const std::runtime_error& e) {
+        throw ToolError(path + ": " + e.what());
+    }
+}
+
 std::string unsupported(const std::string& name, const std::string& path) {
     return path + ": " + name + " has no readable form of that kind (use .png for pictures and palettes, "
-                               ".txt for palettes, fonts, text screens, greetings and shapes, or raw bytes)";
+                               ".txt for palettes, fonts, text screens, greetings and shapes, .song for "
+                               "songs, or raw bytes)";
 }
 
 }  // namespace
 
 FileForm form_of(const std::string& path) {
     if (ends_with(path, ".png")) return FileForm::png;
-    if (ends_with(path, ".txt")) return FileForm::text;
+    if (ends_with(path, ".txt") || ends_with(path, ".song")) return FileForm::text;
     return FileForm::raw;
 }
 
@@ -74,6 +94,7 @@ void validate_entry(const std::string& name, const std::vector<uint8_t>& data) {
             break;
         case EntryKind::greetings: greetings_lines(data, name); break;
         case EntryKind::vectors: parse_shapes_bytes(data, name); break;
+        case EntryKind::song: song_of(data, name); break;
         case EntryKind::raw: break;
     }
 }
@@ -99,6 +120,7 @@ std::vector<uint8_t> entry_from_file(const std::string& name, const std::string&
             case EntryKind::text_screen: data = parse_screen_text(text, path); break;
             case EntryKind::greetings: data = parse_greetings_text(text, path); break;
             case EntryKind::vectors: data = parse_shapes_text(text, path); break;
+            case EntryKind::song: data = song_bytes_of(text, path); break;
             default: throw ToolError(unsupported(name, path));
         }
     }
@@ -133,6 +155,7 @@ void entry_to_file(const Archive& archive, const StoredEntry& entry, const std::
         case EntryKind::text_screen: text = screen_to_text(entry.data, entry.name); break;
         case EntryKind::greetings: text = greetings_to_text(entry.data, entry.name); break;
         case EntryKind::vectors: text = shapes_to_text(entry.data, entry.name); break;
+        case EntryKind::song: text = write_song_text(song_of(entry.data, entry.name)); break;
         default: throw ToolError(unsupported(entry.name, path));
     }
     write_file_atomically(path, as_bytes(text));

@@ -44,6 +44,8 @@ EntryFormat entry_format(std::string_view name) {
         f.kind = EntryKind::greetings;
     } else if (name == "VECTORS.DAT") {
         f.kind = EntryKind::vectors;
+    } else if (ext == "FMT") {
+        f.kind = EntryKind::song;
     }
     return f;
 }

@@ -19,7 +19,7 @@
 
 namespace hollomer::tool {
 
-enum class EntryKind { palette, image_records, word_picture, font, text_screen, greetings, vectors, raw };
+enum class EntryKind { palette, image_records, word_picture, font, text_screen, greetings, vectors, song, raw };
 
 struct EntryFormat {
     EntryKind kind = EntryKind::raw;

@@ -23,7 +23,8 @@ constexpr const char* usage =
     "                             entry with an optional form ending (TITLE.PAL.txt)\n"
     "  preview FILE OUTDIR        a PNG of every picture, palette, font, screen and data entry\n"
     "Readable forms by file ending: .png pictures (indexed, with the palette) and palettes;\n"
-    ".txt palettes, the font sheet, text screens, greetings and shapes; anything else: raw bytes.\n"
+    ".txt palettes, the font sheet, text screens, greetings and shapes; .song the song (HOLLOMER.FMT);\n"
+    "anything else: raw bytes.\n"
     "A palette entry made from a picture's PNG takes that picture's palette.\n";
 
 Archive load(const std::string& path) { return parse_archive(read_file(path), path); }

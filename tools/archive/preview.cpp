@@ -226,6 +226,7 @@ std::vector<std::string> write_previews(const Archive& archive, const std::strin
                 break;
             case EntryKind::greetings: written.push_back(save(outdir, file, preview_greetings(archive, entry))); break;
             case EntryKind::vectors: written.push_back(save(outdir, file, preview_shapes(archive, entry))); break;
+            case EntryKind::song:
             case EntryKind::raw: break;
         }
     }
