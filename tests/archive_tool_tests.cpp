@@ -129,6 +129,7 @@ TEST(ArchiveTool, BadInputIsRefusedInOneLineAndDamagesNothing) {
     dir.write("text.bin", {'h', 'e', 'l', 'l', 'o', '\n'});
     dir.write("short.pal", std::vector<uint8_t>(700, 1));
     dir.write("bad.txt", {'n', 'o', 't', ' ', 'a', ' ', 's', 'c', 'r', 'e', 'e', 'n', '\n'});
+    dir.write("bad.song", {'r', 'o', 'w', 's', ' ', 'x', '\n'});
     struct Case {
         const char* what;
         std::string arguments;
@@ -141,6 +142,7 @@ TEST(ArchiveTool, BadInputIsRefusedInOneLineAndDamagesNothing) {
         {"name without a dot", "add " + q(dir.file("good.bin")) + " TITLEPAL " + q(dir.file("short.pal")), "good.bin"},
         {"short palette", "replace " + q(dir.file("good.bin")) + " TITLE.PAL " + q(dir.file("short.pal")), "good.bin"},
         {"bad text screen", "replace " + q(dir.file("good.bin")) + " END.SCR " + q(dir.file("bad.txt")), "good.bin"},
+        {"bad song text", "add " + q(dir.file("good.bin")) + " HOLLOMER.FMT " + q(dir.file("bad.song")), "good.bin"},
         {"missing entry", "extract " + q(dir.file("good.bin")) + " FLAG.GFX " + q(dir.file("x.png")), "good.bin"},
         {"add over an entry", "add " + q(dir.file("good.bin")) + " TITLE.PAL " + q(dir.file("short.pal")), "good.bin"},
         {"add to a non-archive", "add " + q(dir.file("text.bin")) + " A.DAT " + q(dir.file("short.pal")), "text.bin"},
