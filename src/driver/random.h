@@ -6,7 +6,8 @@
 
 namespace hollomer {
 
-// The state before the first draw: the seed 357.0 mixed in as the original runtime did.
+// The state before the first draw: the fixed seed 357.0 mixed into the state as the DOS
+// runtime's RANDOMIZE does.
 void seed_random();
 
 // The next uniform number in [0, 1).

@@ -46,7 +46,8 @@ int32_t archive_find(DosFile& file, std::string_view name);
 // Copy the entry's payload (data length - 7 bytes) into destination in chunks of 8000 bytes,
 // ticking the music around each chunk while the music-during-loading flag is set. Never writes
 // past the end of destination and never reads past the end of the entry. A missing name closes
-// the archive, as the original loader did.
+// the archive, so every later read gives zeros; callers that can do without an entry look it up
+// first.
 void archive_stream_load(DosFile& file, std::string_view name, std::span<uint8_t> destination);
 
 }  // namespace hollomer
