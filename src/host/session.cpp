@@ -105,6 +105,26 @@ int run_session(const ParsedCommandLine& command_line) {
     // The usage text goes to standard output; no window is opened for it.
     const bool usage_only = usage_requested(prepare_command_line(command_line.tail));
 
+    // Mistakes in the host's own outputs are reported before any window or terminal is taken.
+    if (options.frame_log) {
+        out.frame_log.open(*options.frame_log, std::ios::out | std::ios::trunc);
+        if (!out.frame_log) {
+            std::cerr << "hollomer: cannot write the frame log " << *options.frame_log << "\n";
+            return 1;
+        }
+    }
+    for (const auto& shot : options.screenshots) out.screenshots[shot.retrace].push_back(shot.path);
+    if (options.keys) {
+        std::string error;
+        auto keys = parse_key_list(*options.keys, error);
+        if (!keys) {
+            std::cerr << "hollomer: " << error << "\n";
+            return 1;
+        }
+        out.scripted_keys = std::move(*keys);
+        out.keys_scripted = true;
+    }
+
     std::unique_ptr<FrontEnd> front_end;
     const FrontEndKind kind = usage_only ? FrontEndKind::headless : options.front_end;
     std::string why_no_window, why_no_terminal;
@@ -146,25 +166,6 @@ int run_session(const ParsedCommandLine& command_line) {
     for (auto& notice : audio_notices) {
         if (front_end && front_end->name == "terminal") out.problems.push_back(notice);
         else std::cerr << "hollomer: " << notice << "\n";
-    }
-
-    if (options.frame_log) {
-        out.frame_log.open(*options.frame_log, std::ios::out | std::ios::trunc);
-        if (!out.frame_log) {
-            std::cerr << "hollomer: cannot write the frame log " << *options.frame_log << "\n";
-            return 1;
-        }
-    }
-    for (const auto& shot : options.screenshots) out.screenshots[shot.retrace].push_back(shot.path);
-    if (options.keys) {
-        std::string error;
-        auto keys = parse_key_list(*options.keys, error);
-        if (!keys) {
-            std::cerr << "hollomer: " << error << "\n";
-            return 1;
-        }
-        out.scripted_keys = std::move(*keys);
-        out.keys_scripted = true;
     }
 
     m.hooks.on_retrace = [&] {
