@@ -5,7 +5,6 @@
 
 #include "driver/random.h"
 #include "driver/run_state.h"
-#include "host/display_capture.h"
 #include "music/music.h"
 #include "platform/machine.h"
 #include "resources/font.h"
@@ -13,6 +12,7 @@
 #include "scenes/intro_credits.h"
 #include "scenes/scenes.h"
 #include "support/first_scenes_assets.h"
+#include "support/golden_frames.h"
 
 namespace hollomer {
 namespace {
@@ -178,12 +178,7 @@ TEST(IntroCredits, GoldenFrames) {
     };
     TempDir dir;
     prepare_first_scenes_run(dir, first_scenes_entries(), 3);
-    std::map<int64_t, std::string> seen;
-    pc().hooks.on_retrace = [&] {
-        if (golden.count(pc().clock.retraces)) seen[pc().clock.retraces] = display_sha256(pc());
-    };
-    intro_credits();
-    for (const auto& [retrace, hash] : golden) EXPECT_EQ(seen[retrace], hash) << "retrace " << retrace;
+    testing::expect_golden_frames(golden, intro_credits);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "driver/random.h"
 #include "driver/run_state.h"
-#include "host/display_capture.h"
 #include "music/music.h"
 #include "platform/machine.h"
 #include "resources/font.h"
@@ -14,6 +13,7 @@
 #include "scenes/scenes.h"
 #include "scenes/space_poem.h"
 #include "support/first_scenes_assets.h"
+#include "support/golden_frames.h"
 
 namespace hollomer {
 namespace {
@@ -226,12 +226,7 @@ TEST(SpacePoem, GoldenFrames) {
     };
     TempDir dir;
     prepare(dir, first_scenes_entries(), 2);
-    std::map<int64_t, std::string> seen;
-    pc().hooks.on_retrace = [&] {
-        if (golden.count(pc().clock.retraces)) seen[pc().clock.retraces] = display_sha256(pc());
-    };
-    space_poem();
-    for (const auto& [retrace, hash] : golden) EXPECT_EQ(seen[retrace], hash) << "retrace " << retrace;
+    testing::expect_golden_frames(golden, space_poem);
 }
 
 }  // namespace

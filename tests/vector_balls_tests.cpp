@@ -5,13 +5,13 @@
 
 #include "driver/random.h"
 #include "driver/run_state.h"
-#include "host/display_capture.h"
 #include "music/music.h"
 #include "platform/machine.h"
 #include "resources/sprite.h"
 #include "scenes/scenes.h"
 #include "scenes/vector_balls.h"
 #include "support/first_scenes_assets.h"
+#include "support/golden_frames.h"
 
 namespace hollomer {
 namespace {
@@ -255,12 +255,7 @@ TEST(VectorBalls, GoldenFrames) {
     const auto sprite = testing::ball_image();
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 19; ++x) pc().vga[320 * (92 + y) + 151 + x] = sprite[4 + 20 * y + x];
-    std::map<int64_t, std::string> seen;
-    pc().hooks.on_retrace = [&] {
-        if (golden.count(pc().clock.retraces)) seen[pc().clock.retraces] = display_sha256(pc());
-    };
-    vector_balls();
-    for (const auto& [retrace, hash] : golden) EXPECT_EQ(seen[retrace], hash) << "retrace " << retrace;
+    testing::expect_golden_frames(golden, vector_balls);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace hollomer {
 const char* display_mode_name(const Machine& m) { return m.mode == DisplayMode::mode13h ? "13h" : "text"; }
 
 std::string display_sha256(const Machine& m) {
-    std::vector<uint8_t> data;
+    // Called at every retrace while a frame log is written: the buffer is kept between calls.
+    thread_local std::vector<uint8_t> data;
     if (m.mode == DisplayMode::mode13h) {
         data.resize(static_cast<size_t>(screen_width) * screen_height * 3);
         render_mode13h_rgb24(m, data);
@@ -22,6 +23,7 @@ std::string display_sha256(const Machine& m) {
     EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
     static const char hex[] = "0123456789abcdef";
     std::string out;
+    out.reserve(2 * length);
     for (unsigned i = 0; i < length; ++i) {
         out += hex[digest[i] >> 4];
         out += hex[digest[i] & 15];

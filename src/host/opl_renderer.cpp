@@ -143,6 +143,5 @@ void opl_flush(OplRenderer& r) { resample(r, nullptr, 0); }
 
 int64_t opl_chip_samples(const OplRenderer& r) { return r.chip_samples; }
 std::vector<float>& opl_output(OplRenderer& r) { return r.output; }
-double opl_resampler_delay(const OplRenderer& r) { return soxr_delay(r.resampler); }
 
 }  // namespace hollomer

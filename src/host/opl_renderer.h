@@ -42,7 +42,4 @@ std::vector<float>& opl_output(OplRenderer& r);
 inline int64_t opl_sample_at(int64_t time_us) { return time_us * opl_sample_rate / 1000000; }
 inline int64_t output_frame_at(int64_t time_us) { return time_us * output_sample_rate / 1000000; }
 
-// The resampler's delay, in output frames.
-double opl_resampler_delay(const OplRenderer& r);
-
 }  // namespace hollomer

@@ -76,6 +76,16 @@ struct SessionOutputs {
     std::vector<std::string> problems;
 };
 
+// Between retraces (a frame that does not wait for one, a screen waiting for a key) the front
+// end is shown at about the display's rate; true when it was shown now.
+bool present_if_due(SessionOutputs& out, FrontEnd& front_end, const Machine& m) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - out.last_present < std::chrono::milliseconds(14)) return false;
+    out.last_present = now;
+    front_end.present(m);
+    return true;
+}
+
 void save_screenshots(SessionOutputs& out, const Machine& m) {
     auto it = out.screenshots.find(m.clock.retraces);
     if (it == out.screenshots.end()) return;
@@ -185,11 +195,7 @@ int run_session(const ParsedCommandLine& command_line) {
     // then is shown at about the display's rate (and the keyboard is read, so Ctrl+C works).
     if (front_end)
         m.hooks.on_tick_read = [&] {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - out.last_present < std::chrono::milliseconds(14)) return;
-            out.last_present = now;
-            front_end->present(m);
-            front_end->poll_input(m);
+            if (present_if_due(out, *front_end, m)) front_end->poll_input(m);
         };
     m.hooks.on_scene_start = [&](const char* name) {
         out.last_scene = name;
@@ -201,11 +207,7 @@ int run_session(const ParsedCommandLine& command_line) {
         if (front_end) {
             // A screen waiting for a key makes no retrace waits: show what it drew (the
             // configuration menus) at about the frame rate, and do not spin the CPU.
-            const auto now = std::chrono::steady_clock::now();
-            if (now - out.last_present >= std::chrono::milliseconds(14)) {
-                front_end->present(m);
-                out.last_present = now;
-            }
+            present_if_due(out, *front_end, m);
             front_end->poll_input(m);
             if (m.keys.empty() && out.next_scripted_key >= out.scripted_keys.size())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

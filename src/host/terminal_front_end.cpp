@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "host/front_end.h"
+#include "host/stop_signals.h"
 #include "host/terminal_frame.h"
 #include "host/terminal_keys.h"
 #include "platform/program_end.h"
@@ -66,7 +67,7 @@ void on_ending_signal(int sig) {
     if (pending_signal != 0) {
         // The program has not reacted to the first one: leave at once.
         restore_terminal_now();
-        ::_exit(128 + sig);
+        ::_exit(stop_signal_status(sig));
     }
     pending_signal = sig;
 }
@@ -201,7 +202,7 @@ struct TerminalSession {
     }
 
     void poll_input(Machine& m) {
-        if (const int sig = pending_signal; sig != 0) end_program(128 + sig);
+        if (const int sig = pending_signal; sig != 0) end_program(stop_signal_status(sig));
         if (in_fd < 0) return;
         TerminalInput input;
         const int64_t now = steady_us();
@@ -215,7 +216,7 @@ struct TerminalSession {
         }
         terminal_keys_idle(parser, now, input);
         for (const KeyPress& key : input.keys) m.keys.push_back(key);
-        if (input.interrupt) end_program(130);
+        if (input.interrupt) end_program(stop_signal_status(SIGINT));  // Ctrl+C as a key
     }
 
     void restore() {

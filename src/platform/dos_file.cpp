@@ -24,7 +24,6 @@ std::string path_of(const std::string& name) {
 }  // namespace
 
 void set_dos_directory(const std::string& directory) { directory_setting() = directory; }
-const std::string& dos_directory() { return directory_setting(); }
 
 bool dos_open(DosFile& file, const std::string& name, std::string& error) {
     dos_close(file);

@@ -24,7 +24,6 @@ struct DosFile {
 
 // The directory that file names are looked up in (the host sets it; default ".").
 void set_dos_directory(const std::string& directory);
-const std::string& dos_directory();
 
 // Open name in the DOS directory for reading and writing, creating it when missing. Falls back
 // to reading only when the file exists but cannot be written. Returns false when the file can

@@ -39,10 +39,6 @@ uint16_t image_width_word(std::span<const uint8_t> image) {
     return image.size() < 2 ? 0 : static_cast<uint16_t>(image[0] | image[1] << 8);
 }
 
-uint16_t image_height_word(std::span<const uint8_t> image) {
-    return image.size() < 4 ? 0 : static_cast<uint16_t>(image[2] | image[3] << 8);
-}
-
 void set_image_header(std::span<uint8_t> image, uint16_t width_word, uint16_t height_word) {
     if (image.size() < 4) return;
     image[0] = static_cast<uint8_t>(width_word);

@@ -11,7 +11,6 @@ inline constexpr int full_screen_image_bytes = 4 + 320 * 200;
 
 // Header access (little-endian words).
 uint16_t image_width_word(std::span<const uint8_t> image);
-uint16_t image_height_word(std::span<const uint8_t> image);
 void set_image_header(std::span<uint8_t> image, uint16_t width_word, uint16_t height_word);
 
 // Draw image into a 320-wide destination at (x, y); colour 0 is transparent; destination row 0
