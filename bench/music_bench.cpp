@@ -74,10 +74,8 @@ void BM_SoxrResample49716To48000(benchmark::State& state) {
 }
 BENCHMARK(BM_SoxrResample49716To48000);
 
-// The whole Nuked + soxr path of the host, with a voice sounding; argument 1: the real-time
-// (low-latency) resampler.
-void BM_OplRendererPath(benchmark::State& state) {
-    OplRendererPtr r = make_opl_renderer(nullptr, state.range(0) != 0);
+// One voice sounding through the host's whole FM path: chip emulation, DC blocker, resampler.
+void render_voice(benchmark::State& state, OplRendererPtr r) {
     static constexpr uint8_t voice[][2] = {{0x20, 0x21}, {0x23, 0x21}, {0x43, 0x00}, {0x63, 0xF2},
                                            {0x83, 0x24}, {0xA0, 0x63}, {0xB0, 0x32}};
     for (const auto& v : voice) opl_write_register(*r, v[0], v[1]);
@@ -89,21 +87,16 @@ void BM_OplRendererPath(benchmark::State& state) {
     }
     set_rate_counters(state, samples, static_cast<double>(opl_sample_rate));
 }
+
+// Nuked + soxr; argument 1: the real-time (low-latency) resampler.
+void BM_OplRendererPath(benchmark::State& state) {
+    render_voice(state, make_opl_renderer(nullptr, state.range(0) != 0));
+}
 BENCHMARK(BM_OplRendererPath)->Arg(0)->Arg(1);
 
 // --opl=fast: adplug's MAME core through the same path.
 void BM_FastOplRendererPath(benchmark::State& state) {
-    OplRendererPtr r = make_opl_renderer(nullptr, false, true);
-    static constexpr uint8_t voice[][2] = {{0x20, 0x21}, {0x23, 0x21}, {0x43, 0x00}, {0x63, 0xF2},
-                                           {0x83, 0x24}, {0xA0, 0x63}, {0xB0, 0x32}};
-    for (const auto& v : voice) opl_write_register(*r, v[0], v[1]);
-    int64_t samples = 0;
-    for (auto _ : state) {
-        opl_render_to(*r, opl_chip_samples(*r) + 4096);
-        opl_output(*r).clear();
-        samples += 4096;
-    }
-    set_rate_counters(state, samples, static_cast<double>(opl_sample_rate));
+    render_voice(state, make_opl_renderer(nullptr, false, true));
 }
 BENCHMARK(BM_FastOplRendererPath);
 
