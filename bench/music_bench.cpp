@@ -10,9 +10,9 @@ extern "C" {
 #include <adplug/nukedopl.h>
 }
 
-#include "driver/run_state.h"
-#include "host/midi_synth.h"
-#include "host/opl_renderer.h"
+#include "runtime/run_state.h"
+#include "host/sound/midi_synth.h"
+#include "host/sound/opl_renderer.h"
 #include "music/music.h"
 #include "music/music_state.h"
 #include "platform/machine.h"

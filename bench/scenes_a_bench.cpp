@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
-#include "driver/random.h"
-#include "driver/run_state.h"
-#include "driver/trig.h"
+#include "runtime/random.h"
+#include "runtime/run_state.h"
+#include "runtime/trig.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "scenes/intro_credits.h"

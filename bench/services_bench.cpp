@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "resources/font.h"

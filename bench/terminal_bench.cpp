@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "host/terminal_frame.h"
+#include "host/terminal/terminal_frame.h"
 #include "platform/machine.h"
 
 namespace hollomer {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/sdl_window.h"
-#include "host/window_frame.h"
+#include "host/window/sdl_window.h"
+#include "host/window/window_frame.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 

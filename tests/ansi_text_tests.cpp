@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/ansi_text.h"
-#include "host/cp437.h"
+#include "host/terminal/ansi_text.h"
+#include "host/display/cp437.h"
 
 namespace hollomer {
 namespace {

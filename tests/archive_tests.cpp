@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "resources/archive.h"
 #include "support/test_archive.h"
 
@@ -49,7 +49,7 @@ TEST(Archive, StreamLoadSkipsHeaderAndStaysInsideBuffers) {
         open_test_archive(dir, {{"A.GFX", streamed(payload)}, {"B.DAT", {0xEE, 0xEE}}});
         std::vector<uint8_t> destination(c.destination + 16, 0xCC);
         archive_stream_load(run_state().archive, "A.GFX",
-                            std::span<uint8_t>(destination.data(), c.destination));
+                            std::span<uint8_t>(destination.data(), c.destination), nullptr);
         for (size_t i = 0; i < c.expect_copied; ++i)
             ASSERT_EQ(destination[i], payload[i]) << c.what << " at " << i;
         for (size_t i = c.destination; i < destination.size(); ++i)
@@ -67,7 +67,7 @@ TEST(Archive, TruncatedArchiveReadsZeros) {
     std::string error;
     ASSERT_TRUE(dos_open(run_state().archive, "HOLLOMER.BIN", error));
     std::vector<uint8_t> destination(500, 0xCC);
-    archive_stream_load(run_state().archive, "A.GFX", destination);
+    archive_stream_load(run_state().archive, "A.GFX", destination, nullptr);
     EXPECT_EQ(destination[0], 0x55);
     EXPECT_EQ(destination[499], 0);  // what the file no longer holds reads as zeros
 }
@@ -76,7 +76,7 @@ TEST(Archive, MissingStreamedEntryClosesTheArchive) {
     TempDir dir;
     open_test_archive(dir, {{"A.PAL", {1, 2, 3}}});
     std::vector<uint8_t> destination(8, 0xCC);
-    archive_stream_load(run_state().archive, "NOPE.GFX", destination);
+    archive_stream_load(run_state().archive, "NOPE.GFX", destination, nullptr);
     EXPECT_EQ(destination[0], 0xCC);
     EXPECT_EQ(archive_find(run_state().archive, "A.PAL"), 0);
 }

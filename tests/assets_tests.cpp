@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
-#include "driver/trig.h"
+#include "runtime/run_state.h"
+#include "runtime/trig.h"
 #include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "resources/archive.h"

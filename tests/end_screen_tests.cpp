@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/ansi_text.h"
+#include "host/terminal/ansi_text.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "resources/font.h"
 #include "support/test_archive.h"
 #include "support/tiny_font.h"

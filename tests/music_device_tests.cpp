@@ -1,7 +1,7 @@
 // The music devices by their port traffic: start-up on each kind, the card probe, silencing.
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "music/music_state.h"
 #include "platform/machine.h"

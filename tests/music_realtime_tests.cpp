@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "host/midi_synth.h"
-#include "host/realtime_audio.h"
+#include "host/sound/midi_synth.h"
+#include "host/sound/realtime_audio.h"
 #include "platform/sound_events.h"
 #include "support/fmt_builder.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "music/music_state.h"
 #include "platform/clock.h"

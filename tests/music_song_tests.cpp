@@ -2,7 +2,7 @@
 // device set-up (FM instrument registers, MIDI programs and drum keys).
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "music/music_state.h"
 #include "platform/machine.h"

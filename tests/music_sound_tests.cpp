@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver/run_state.h"
-#include "host/audio_session.h"
-#include "host/midi_synth.h"
+#include "runtime/run_state.h"
+#include "host/sound/audio_session.h"
+#include "host/sound/midi_synth.h"
 #include "music/music.h"
 #include "platform/machine.h"
 #include "platform/platform.h"

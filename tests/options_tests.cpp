@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/options.h"
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "platform/machine.h"
 #include "resources/palette.h"
 #include "support/test_archive.h"

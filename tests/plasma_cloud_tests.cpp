@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver/random.h"
-#include "driver/run_state.h"
+#include "runtime/random.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "scenes/plasma_cloud.h"
 #include "support/test_archive.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "driver/random.h"
+#include "runtime/random.h"
 #include "music/music.h"
 #include "platform/machine.h"
 #include "scenes/plasma_greetings.h"

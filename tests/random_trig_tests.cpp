@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "driver/random.h"
-#include "driver/run_state.h"
-#include "driver/trig.h"
+#include "runtime/random.h"
+#include "runtime/run_state.h"
+#include "runtime/trig.h"
 
 namespace hollomer {
 namespace {

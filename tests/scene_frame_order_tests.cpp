@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/machine.h"
 #include "scenes/scenes.h"

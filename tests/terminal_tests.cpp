@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
-#include "host/terminal_frame.h"
-#include "host/terminal_keys.h"
+#include "host/display/cp437.h"
+#include "host/terminal/terminal_frame.h"
+#include "host/terminal/terminal_keys.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "resources/text_transition.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "driver/random.h"
-#include "driver/run_state.h"
+#include "runtime/random.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/machine.h"
 #include "resources/sprite.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "host/front_end.h"
-#include "host/sdl_window.h"
+#include "host/window/sdl_window.h"
 #include "host/stop_signals.h"
-#include "host/text_render.h"
-#include "host/window_keys.h"
-#include "host/window_layout.h"
+#include "host/display/text_render.h"
+#include "host/window/window_keys.h"
+#include "host/window/window_layout.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "driver/options.h"
-#include "driver/random.h"
-#include "driver/run_state.h"
-#include "driver/trig.h"
+#include "runtime/random.h"
+#include "runtime/run_state.h"
+#include "runtime/trig.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"

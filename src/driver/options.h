@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 
 namespace hollomer {
 

@@ -25,4 +25,13 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
 // was found and prints nothing.
 std::unique_ptr<FrontEnd> open_terminal_front_end(const HostOptions& options, std::string& why_not);
 
+struct FrontEndChoice {
+    std::unique_ptr<FrontEnd> front_end;  // nullptr: headless
+    bool failed = false;                  // the front end asked for cannot be had (said why)
+};
+
+// The front end the options ask for: a window when one opens, else this terminal, else
+// headless; the usage text is always headless. What went wrong is said on standard error.
+FrontEndChoice choose_front_end(const HostOptions& options, bool usage_only);
+
 }  // namespace hollomer

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "driver/options.h"
-#include "host/ansi_text.h"
+#include "host/terminal/ansi_text.h"
 #include "host/host_options.h"
 #include "host/session.h"
 #include "platform/machine.h"

@@ -1,5 +1,5 @@
 // The FM chip and MPU-401 by direct port access, and the Sound Blaster base probe.
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "music/music_state.h"
 #include "platform/ports.h"

@@ -1,6 +1,6 @@
 // The polled sequencer: each music_tick compares the BIOS tick count with the time the next
 // row is due and plays at most one row.
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "music/music_state.h"
 #include "platform/platform.h"

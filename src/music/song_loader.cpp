@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "music/music_state.h"
 #include "resources/archive.h"

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/run_state.h"
-#include "music/music.h"
+#include "runtime/run_state.h"
 
 namespace hollomer {
 namespace {
@@ -62,7 +61,8 @@ int32_t archive_find(DosFile& file, std::string_view name) {
     return entry.data_offset + 1;
 }
 
-void archive_stream_load(DosFile& file, std::string_view name, std::span<uint8_t> destination) {
+void archive_stream_load(DosFile& file, std::string_view name, std::span<uint8_t> destination,
+                         LoadPoll poll) {
     ArchiveEntry entry;
     if (!archive_lookup(file, name, entry)) {
         dos_close(file);
@@ -76,9 +76,9 @@ void archive_stream_load(DosFile& file, std::string_view name, std::span<uint8_t
     dos_seek(file, position + 1);
     while (position < end) {
         auto size = static_cast<size_t>(std::min<int64_t>(archive_stream_chunk_bytes, end - position));
-        if (run_state().music_during_loading) music_tick();
+        if (poll && run_state().music_during_loading) poll();
         dos_read(file, std::span<uint8_t>(chunk.data(), size));
-        if (run_state().music_during_loading) music_tick();
+        if (poll && run_state().music_during_loading) poll();
         size_t room = destination.size() - written;
         size_t copy = std::min(size, room);
         std::copy_n(chunk.begin(), copy, destination.begin() + static_cast<std::ptrdiff_t>(written));

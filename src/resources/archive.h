@@ -43,11 +43,16 @@ int64_t archive_entry_bytes_present(const DosFile& file, const ArchiveEntry& ent
 // 1-based file position of the entry's first data byte, or 0 when no entry has that name.
 int32_t archive_find(DosFile& file, std::string_view name);
 
+// Called around each chunk of a streamed load while the music-during-loading flag is set, so
+// that the music plays on through a long load (the scenes pass the music's tick).
+using LoadPoll = void (*)();
+
 // Copy the entry's payload (data length - 7 bytes) into destination in chunks of 8000 bytes,
-// ticking the music around each chunk while the music-during-loading flag is set. Never writes
+// calling poll around each chunk while the music-during-loading flag is set. Never writes
 // past the end of destination and never reads past the end of the entry. A missing name closes
 // the archive, so every later read gives zeros; callers that can do without an entry look it up
 // first.
-void archive_stream_load(DosFile& file, std::string_view name, std::span<uint8_t> destination);
+void archive_stream_load(DosFile& file, std::string_view name, std::span<uint8_t> destination,
+                         LoadPoll poll);
 
 }  // namespace hollomer

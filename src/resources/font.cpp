@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "resources/archive.h"
 
 namespace hollomer {

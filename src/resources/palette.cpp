@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "platform/platform.h"
 #include "platform/ports.h"
 #include "resources/archive.h"

@@ -1,6 +1,6 @@
 #include "resources/text_screen_load.h"
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "platform/dos_file.h"
 #include "platform/platform.h"
 #include "resources/archive.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/random.h"
-#include "driver/run_state.h"
+#include "runtime/random.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "resources/sprite.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <span>
 
-#include "driver/random.h"
-#include "driver/run_state.h"
+#include "runtime/random.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
@@ -83,8 +83,8 @@ void credit_lines(IntroCredits& s) {
 
 void title_in_binary(IntroCredits& s) {
     DosFile& archive = run_state().archive;
-    archive_stream_load(archive, "BINARY.GFX", s.digit_glyphs);
-    archive_stream_load(archive, "TITLE.GFX", s.screen_image);
+    archive_stream_load(archive, "BINARY.GFX", s.digit_glyphs, music_tick);
+    archive_stream_load(archive, "TITLE.GFX", s.screen_image, music_tick);
     for (int t = 0; t < digit_frames; ++t) {
         draw_binary_digits(s);
         if (vsync_above(frame_threshold)) wait_retrace();
@@ -102,7 +102,7 @@ void title_in_binary(IntroCredits& s) {
 }
 
 void title_picture(IntroCredits& s) {
-    archive_stream_load(run_state().archive, "TITLE.GFX", s.screen_image);
+    archive_stream_load(run_state().archive, "TITLE.GFX", s.screen_image, music_tick);
     put_image(0, 0, s.screen_image);
     fade_to(s, s.title);
     s.fade_target.fill(0);

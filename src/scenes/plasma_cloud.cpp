@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "driver/random.h"
+#include "runtime/random.h"
 #include "music/music.h"
 
 namespace hollomer {

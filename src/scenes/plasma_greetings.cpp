@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "resources/archive.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
@@ -42,7 +42,7 @@ void floor_setup(RotatingFloor& floor) {
     // scene; the texture then stays all colour 0. A short one fills only what it holds.
     ArchiveEntry entry;
     if (archive_lookup(run_state().archive, "FLOOR.GFX", entry))
-        archive_stream_load(run_state().archive, "FLOOR.GFX", floor.floor_texture);
+        archive_stream_load(run_state().archive, "FLOOR.GFX", floor.floor_texture, music_tick);
     for (int g = 1; g <= floor_distance_entries; ++g) floor.distance_table[g] = floor_distance(g);
     music_tick();
     get_image(0, 0, 319, 199, floor.screen_image);

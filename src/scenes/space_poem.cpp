@@ -14,8 +14,8 @@
 #include <memory>
 #include <span>
 
-#include "driver/random.h"
-#include "driver/run_state.h"
+#include "runtime/random.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
@@ -118,7 +118,7 @@ void set_up(SpacePoem& s) {
     for (Palette* p : {&s.stars, &s.a1, &s.a2, &s.b2, &s.b3}) write_grey_ramp(*p);
     music_tick();
 
-    archive_stream_load(run_state().archive, "BALL.GFX", s.ball_image);
+    archive_stream_load(run_state().archive, "BALL.GFX", s.ball_image, music_tick);
     set_dac_palette(s.working);
     collect_ball_points(s);
     clear_screen();

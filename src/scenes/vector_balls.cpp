@@ -12,7 +12,7 @@
 #include <cmath>
 #include <memory>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
@@ -207,7 +207,7 @@ void vector_balls() {
     if (have_shapes)
         for (int p = 0; p < s.points; ++p) shape_point(s, 0, p) = shape_point(s, 1, p);
     fade_in_ball(s);
-    archive_stream_load(run_state().archive, "BALL.GFX", s.ball_image);
+    archive_stream_load(run_state().archive, "BALL.GFX", s.ball_image, music_tick);
     // Without shapes there is nothing to animate: the ball stays in its true colours.
     if (!have_shapes) return;
     while (vector_balls_frame(s)) {

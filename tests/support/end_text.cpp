@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/cp437.h"
+#include "host/display/cp437.h"
 #include "platform/dos_file.h"
 #include "resources/archive.h"
 

@@ -1,8 +1,8 @@
 #include "support/first_scenes_assets.h"
 
-#include "driver/random.h"
-#include "driver/run_state.h"
-#include "driver/trig.h"
+#include "runtime/random.h"
+#include "runtime/run_state.h"
+#include "runtime/trig.h"
 #include "platform/platform.h"
 #include "resources/font.h"
 #include "resources/sprite.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/display_capture.h"
+#include "host/capture/display_hash.h"
 #include "platform/machine.h"
 
 namespace hollomer::testing {

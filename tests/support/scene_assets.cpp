@@ -4,10 +4,11 @@
 
 #include <cstdlib>
 
-#include "driver/random.h"
-#include "driver/trig.h"
-#include "host/display_capture.h"
-#include "host/png_file.h"
+#include "runtime/random.h"
+#include "runtime/trig.h"
+#include "host/capture/display_hash.h"
+#include "host/display/display_picture.h"
+#include "host/capture/png_file.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/rom_font.h"

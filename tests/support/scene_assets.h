@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "resources/palette.h"
 
 namespace hollomer::testing {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/dos_file.h"
 #include "platform/machine.h"

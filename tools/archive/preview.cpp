@@ -9,7 +9,7 @@
 #include "archive/entry_formats.h"
 #include "archive/font_sheet.h"
 #include "archive/png_io.h"
-#include "host/text_render.h"
+#include "host/display/text_render.h"
 #include "platform/machine.h"
 #include "resources/font.h"
 #include "resources/sprite.h"

@@ -1,6 +1,6 @@
 #include "archive/screen_chars.h"
 
-#include "host/cp437.h"
+#include "host/display/cp437.h"
 
 namespace hollomer::tool {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/screen_chars.h"
-#include "host/cp437.h"
+#include "host/display/cp437.h"
 
 namespace hollomer::tool {
 namespace {

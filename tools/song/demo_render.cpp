@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "driver/run_state.h"
-#include "host/audio_session.h"
+#include "runtime/run_state.h"
+#include "host/sound/audio_session.h"
 #include "host/host_options.h"
 #include "music/music.h"
 #include "platform/clock.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
+#include "host/capture/png_file.h"
 #include "note_names.h"
 #include "piano_roll.h"
 #include "demo_render.h"

@@ -1,0 +1,38 @@
+#include "host/capture/display_hash.h"
+
+#include <openssl/evp.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/display_frame.h"
+
+namespace hollomer {
+
+const char* display_mode_name(const Machine& m) { return m.mode == DisplayMode::mode13h ? "13h" : "text"; }
+
+std::string display_sha256(const Machine& m) {
+    // Called at every retrace while a frame log is written: the buffer is kept between calls.
+    thread_local std::vector<uint8_t> data;
+    if (m.mode == DisplayMode::mode13h) {
+        data.resize(static_cast<size_t>(screen_width) * screen_height * 3);
+        render_mode13h_rgb24(m, data);
+    } else {
+        data.resize(text_state_bytes);
+        text_display_state(m, std::span<uint8_t, text_state_bytes>(data.data(), text_state_bytes));
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * length);
+    for (unsigned i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+}  // namespace hollomer

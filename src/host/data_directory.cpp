@@ -1,0 +1,42 @@
+#include "host/data_directory.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace hollomer {
+namespace {
+
+constexpr const char* archive_name = "HOLLOMER.BIN";
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The data directory of an installed copy: where it was configured to go, or beside the
+// executable's bin/ when the installation was moved to another prefix.
+std::vector<std::string> installed_data_directories() {
+    std::vector<std::string> dirs = {HOLLOMER_DATA_DIR};
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        std::string path(exe, static_cast<size_t>(n));
+        auto slash = path.rfind('/');
+        if (slash != std::string::npos) dirs.push_back(path.substr(0, slash) + "/../share/hollomer");
+    }
+    return dirs;
+}
+
+}  // namespace
+
+std::string choose_demo_directory(const HostOptions& options) {
+    if (options.dir) return *options.dir;
+    if (file_exists(archive_name)) return ".";
+    for (const auto& installed : installed_data_directories())
+        if (file_exists(installed + "/" + archive_name)) return installed;
+    return ".";
+}
+
+}  // namespace hollomer

@@ -1,0 +1,14 @@
+// Where the demo runs: the directory its DOS side sees as current, where HOLLOMER.BIN is read.
+#pragma once
+
+#include <string>
+
+#include "host/host_options.h"
+
+namespace hollomer {
+
+// --dir when given; else the current directory when it holds the archive, else the installed
+// data directory that holds it, else the current directory.
+std::string choose_demo_directory(const HostOptions& options);
+
+}  // namespace hollomer

@@ -1,0 +1,147 @@
+#include "host/sound/opl_renderer.h"
+
+#include <soxr.h>
+
+#include <string>
+
+#include <mutex>
+
+extern "C" {
+#include <adplug/fmopl.h>
+#include <adplug/nukedopl.h>
+}
+
+namespace hollomer {
+
+struct OplRenderer {
+    opl3_chip chip{};
+    FM_OPL* fast_core = nullptr;          // the MAME core instead, when chosen
+    soxr_t resampler = nullptr;
+    int64_t chip_samples = 0;
+    std::vector<int16_t> block;
+    std::vector<float> input;
+    std::vector<float> output;
+    // The sound card's output coupling: a first-order high-pass that takes out the chip's DC.
+    float dc_last_in[2] = {0, 0};
+    float dc_last_out[2] = {0, 0};
+};
+
+namespace {
+
+constexpr int64_t block_samples = 512;
+constexpr int opl2_clock_hz = 3579545;
+// Pole of the DC blocker: a corner near 5 Hz at the chip's rate, below anything audible.
+constexpr float dc_blocker_pole = 0.99937f;
+
+// The MAME core keeps the chip it last ran in static variables: one chip at a time.
+std::mutex& fast_core_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void generate(OplRenderer& r, int64_t n) {
+    if (!r.fast_core) {
+        for (int64_t i = 0; i < n; ++i) OPL3_Generate(&r.chip, &r.block[2 * i]);
+        return;
+    }
+    {
+        std::lock_guard lock(fast_core_mutex());
+        YM3812UpdateOne(r.fast_core, r.block.data(), static_cast<int>(n));
+    }
+    for (int64_t i = n - 1; i >= 0; --i) r.block[2 * i] = r.block[2 * i + 1] = r.block[i];
+}
+
+void resample(OplRenderer& r, const float* in, size_t frames) {
+    // Room for everything this input can give, so that all of it is taken in one call.
+    const size_t room = frames * output_sample_rate / opl_sample_rate + 256;
+    for (;;) {
+        const size_t old = r.output.size();
+        r.output.resize(old + 2 * room);
+        size_t taken = 0, made = 0;
+        soxr_process(r.resampler, in, frames, &taken, r.output.data() + old, room, &made);
+        r.output.resize(old + 2 * made);
+        if (in == nullptr ? made < room : taken >= frames) return;
+        if (in) {
+            in += 2 * taken;
+            frames -= taken;
+        }
+    }
+}
+
+}  // namespace
+
+void OplRendererDeleter::operator()(OplRenderer* r) const {
+    if (r->resampler) soxr_delete(r->resampler);
+    if (r->fast_core) {
+        std::lock_guard lock(fast_core_mutex());
+        OPLDestroy(r->fast_core);
+    }
+    delete r;
+}
+
+OplRendererPtr make_opl_renderer(std::string* why_not, bool low_latency, bool fast_core) {
+    OplRendererPtr r(new OplRenderer);
+    OPL3_Reset(&r->chip, static_cast<Bit32u>(opl_sample_rate));
+    if (fast_core) {
+        std::lock_guard lock(fast_core_mutex());
+        r->fast_core = OPLCreate(OPL_TYPE_YM3812, opl2_clock_hz, static_cast<int>(opl_sample_rate));
+        if (!r->fast_core) {
+            if (why_not) *why_not = "cannot start the fast FM emulator";
+            return nullptr;
+        }
+        OPLResetChip(r->fast_core);
+    }
+    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    soxr_quality_spec_t quality = soxr_quality_spec(low_latency ? SOXR_HQ | SOXR_MINIMUM_PHASE : SOXR_HQ, 0);
+    soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    if (low_latency) {
+        // Small transforms keep the output close behind the input: at most about 300 frames.
+        runtime.log2_min_dft_size = 8;
+        runtime.log2_large_dft_size = 10;
+    }
+    soxr_error_t error = nullptr;
+    r->resampler = soxr_create(static_cast<double>(opl_sample_rate),
+                               static_cast<double>(output_sample_rate), 2, &error, &io, &quality,
+                               &runtime);
+    if (!r->resampler) {
+        if (why_not) *why_not = error ? error : "soxr_create failed";
+        return nullptr;
+    }
+    r->block.resize(2 * block_samples);
+    r->input.resize(2 * block_samples);
+    return r;
+}
+
+void opl_render_to(OplRenderer& r, int64_t end) {
+    while (r.chip_samples < end) {
+        const int64_t n = std::min(block_samples, end - r.chip_samples);
+        generate(r, n);
+        for (int64_t i = 0; i < 2 * n; ++i) {
+            const int channel = static_cast<int>(i & 1);
+            const float x = static_cast<float>(r.block[i]) / 32768.0f;
+            const float y = x - r.dc_last_in[channel] + dc_blocker_pole * r.dc_last_out[channel];
+            r.dc_last_in[channel] = x;
+            r.dc_last_out[channel] = y;
+            r.input[i] = y;
+        }
+        resample(r, r.input.data(), static_cast<size_t>(n));
+        r.chip_samples += n;
+    }
+}
+
+void opl_write_register(OplRenderer& r, uint8_t reg, uint8_t value) {
+    if (!r.fast_core) {
+        OPL3_WriteReg(&r.chip, reg, value);
+        return;
+    }
+    std::lock_guard lock(fast_core_mutex());
+    OPLWrite(r.fast_core, 0, reg);
+    OPLWrite(r.fast_core, 1, value);
+}
+
+void opl_flush(OplRenderer& r) { resample(r, nullptr, 0); }
+
+int64_t opl_chip_samples(const OplRenderer& r) { return r.chip_samples; }
+std::vector<float>& opl_output(OplRenderer& r) { return r.output; }
+
+}  // namespace hollomer

@@ -1,0 +1,62 @@
+// The soundtrack as heard: the FM chip's sound and the MIDI synthesizer's, made sample-exact
+// from the time-stamped events of the emulated sound hardware and mixed at 48,000 Hz stereo.
+//
+// Each source starts with its first event (so a run that never uses MIDI never starts the
+// synthesizer). Applying an event first renders its source up to the event's time.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/sound/midi_synth.h"
+#include "host/sound/opl_renderer.h"
+#include "platform/sound_events.h"
+
+namespace hollomer {
+
+struct SoundSource {
+    int64_t first_frame = 0;      // output frame of the first frame not yet taken
+    size_t read = 0;              // its place in the source's output vector (floats)
+};
+
+struct SoundRenderer {
+    std::optional<std::string> soundfont;   // MIDI by the synthesizer when set
+    bool low_latency = false;               // real-time play: the short resampler filter
+    bool fast_opl = false;                  // --opl=fast: the MAME core
+    OplRendererPtr opl;
+    int64_t opl_chip_offset = 0;            // chip sample index of the renderer's first sample
+    SoundSource opl_source;
+    MidiSynthPtr synth;
+    bool synth_failed = false;
+    SoundSource synth_source;
+    int64_t synth_origin = 0;               // output frame of the synthesizer's first frame
+    bool finished = false;
+    int64_t advanced_frame = 0;             // output frame the sources have been asked to reach
+    int64_t mixed = 0;                      // frames taken so far
+    std::vector<std::string> problems;      // one line each; the owner reports them
+};
+
+void sound_apply(SoundRenderer& r, const SoundEvent& event);
+// A synthesizer made elsewhere (loading a soundfont takes a while) starts at time t.
+void sound_adopt_synth(SoundRenderer& r, MidiSynthPtr synth, int64_t time_us);
+// Render every started source up to emulated time t.
+void sound_advance(SoundRenderer& r, int64_t time_us);
+// No more events: push out everything the sources hold.
+void sound_finish(SoundRenderer& r);
+// Take up to max_frames mixed frames (interleaved stereo) into out; returns how many. After
+// sound_finish every frame is ready.
+size_t sound_take(SoundRenderer& r, float* out, size_t max_frames);
+// Frames that sound_take would give now.
+int64_t sound_ready_frames(const SoundRenderer& r);
+
+inline int16_t to_pcm16(float sample) {
+    float scaled = sample * 32768.0f;
+    if (scaled > 32767.0f) return 32767;
+    if (scaled < -32768.0f) return -32768;
+    return static_cast<int16_t>(std::lrint(scaled));
+}
+
+}  // namespace hollomer

@@ -1,0 +1,66 @@
+// The window as the session's front end: shown at every retrace (and by the session about
+// every frame while the demo waits for a key), keys pumped at every retrace and whenever the
+// demo finds the keyboard empty.
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include "host/front_end.h"
+#include "host/window/sdl_window.h"
+#include "host/stop_signals.h"
+#include "platform/clock.h"
+#include "platform/program_end.h"
+
+namespace hollomer {
+namespace {
+
+struct WindowSession {
+    SdlWindow window;
+};
+
+[[noreturn]] void stop(int signal_number) {
+    std::cerr << "hollomer: " << (signal_number == SIGTERM ? "terminated" : "interrupted") << "\n";
+    end_program(stop_signal_status(signal_number));
+}
+
+void stop_if_asked() {
+    if (int signal_number = pending_stop_signal()) stop(signal_number);
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std::string& why_not) {
+    auto session = std::make_shared<WindowSession>();
+    SdlWindowSettings settings;
+    settings.scale = options.scale;
+    settings.fullscreen = options.fullscreen;
+    if (!sdl_window_open(session->window, settings, why_not)) return nullptr;
+    clear_stop_signal();
+    catch_stop_signals();
+
+    auto front_end = std::make_unique<FrontEnd>();
+    front_end->name = "window";
+    front_end->present = [session](const Machine& m) {
+        stop_if_asked();
+        sdl_window_present(session->window, m, retrace_number_at(m.clock.now_us));
+    };
+    front_end->poll_input = [session](Machine& m) {
+        stop_if_asked();
+        // While the demo waits for a key no retrace passes; the clock still follows the wall
+        // clock here, so that the cursor and blinking text keep the VGA's rhythm.
+        clock_now(m.clock);
+        switch (sdl_window_pump(session->window, m, retrace_number_at(m.clock.now_us))) {
+            case WindowRequest::close: end_program(0);
+            case WindowRequest::interrupt: stop(SIGINT);
+            case WindowRequest::none: break;
+        }
+        stop_if_asked();
+    };
+    front_end->close = [session](const Machine&, int) {
+        sdl_window_close(session->window);
+        restore_stop_signals();
+    };
+    return front_end;
+}
+
+}  // namespace hollomer
