@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -14,16 +15,50 @@
 namespace hollomer {
 namespace {
 
-TEST(Driver, MissingOrEmptyArchiveLeavesNoFileBehind) {
+TEST(Driver, AMissingArchiveLeavesNoFileBehindAndAnEmptyOneIsKept) {
     for (bool empty_file_first : {false, true}) {
         testing::TempDir dir;
         if (empty_file_first) dir.write("HOLLOMER.BIN", {});
         ::testing::internal::CaptureStderr();
         int status = testing::run_hollomer({"--headless", "--dir=" + dir.path()});
         std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(status, 0);
-        EXPECT_NE(err.find("Cannot find HOLLOMER.BIN"), std::string::npos) << err;
-        EXPECT_FALSE(testing::path_exists(dir.file("HOLLOMER.BIN"))) << "empty file first: " << empty_file_first;
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(err.find(empty_file_first ? "HOLLOMER.BIN is empty" : "Cannot find HOLLOMER.BIN"), std::string::npos)
+            << err;
+        EXPECT_EQ(testing::path_exists(dir.file("HOLLOMER.BIN")), empty_file_first);
+    }
+}
+
+TEST(Driver, AnArchiveThatCannotBeUsedIsNamedAndKept) {
+    std::vector<uint8_t> truncated = testing::build_archive({{"DEMOFONT.BMF", testing::tiny_font_entry()}});
+    const size_t full = truncated.size();
+    truncated.resize(full - 10);
+    struct Case {
+        const char* what;
+        void (*make)(const testing::TempDir&, const std::vector<uint8_t>&);
+        std::string line;
+    };
+    const Case cases[] = {
+        {"truncated", [](const testing::TempDir& d, const std::vector<uint8_t>& b) { d.write("HOLLOMER.BIN", b); },
+         "HOLLOMER.BIN is damaged: entry DEMOFONT.BMF is truncated (" + std::to_string(full - 29) +
+             " bytes at offset 29, file has " + std::to_string(full - 10) + ")"},
+        {"a directory", [](const testing::TempDir& d, const std::vector<uint8_t>&) { ::mkdir(d.file("HOLLOMER.BIN").c_str(), 0755); },
+         "HOLLOMER.BIN cannot be read: it is a directory"},
+        {"a dangling link", [](const testing::TempDir& d, const std::vector<uint8_t>&) {
+             ASSERT_EQ(::symlink(d.file("gone").c_str(), d.file("HOLLOMER.BIN").c_str()), 0);
+         },
+         "HOLLOMER.BIN cannot be read: it is a symbolic link to a file that does not exist"},
+    };
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        c.make(dir, truncated);
+        ::testing::internal::CaptureStderr();
+        const int status = testing::run_hollomer({"--headless", "--dir=" + dir.path(), "-noconfig"});
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_EQ(err, c.line + "\n") << c.what;
+        struct stat st {};
+        EXPECT_EQ(::lstat(dir.file("HOLLOMER.BIN").c_str(), &st), 0) << c.what << ": kept";
     }
 }
 

@@ -9,6 +9,7 @@
 #include "music/music.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "resources/archive_check.h"
 #include "resources/font.h"
 #include "scenes/scenes.h"
 
@@ -21,24 +22,31 @@ constexpr const char* song_name = "HOLLOMER.FMT";
 
 void open_archive() {
     RunState& run = run_state();
+    const std::string archive = archive_name;
     std::string error;
-    const bool opened = dos_open(run.archive, archive_name, error);
+    const bool opened = dos_open(run.archive, archive, error);
     if (!opened && run.archive.missing) {
         // No archive, and none could be created here (a directory that cannot be written):
         // the same message as for the empty file that opening would have made.
-        print_line(std::string("Cannot find ") + archive_name);
+        print_line("Cannot find " + archive);
         end_program(1);
     }
     if (!opened) {
-        // The demo has no message of its own for an archive it cannot open (no permission, a
-        // directory of that name); it says what the system said.
-        print_line(std::string("Cannot open ") + archive_name + ": " + error);
+        print_line(archive + " cannot be read: " + error);
         end_program(1);
     }
     if (run.archive.length == 0) {
+        // Only the file that opening made is taken away again; one that was there is the
+        // user's, and is left as it was.
+        const bool made_here = run.archive.created;
         dos_close(run.archive);
-        dos_delete(archive_name);
-        print_line(std::string("Cannot find ") + archive_name);
+        if (made_here) dos_delete(archive);
+        print_line(made_here ? "Cannot find " + archive : archive + " is empty");
+        end_program(1);
+    }
+    if (const std::string fault = archive_file_fault(run.archive); !fault.empty()) {
+        dos_close(run.archive);
+        print_line(archive + " is damaged: " + fault);
         end_program(1);
     }
 }

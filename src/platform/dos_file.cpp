@@ -21,6 +21,15 @@ std::string path_of(const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// The system's reason in plain words: "permission denied", "it is a directory".
+std::string system_reason(int error) {
+    if (error == EISDIR) return "it is a directory";
+    std::string reason = std::strerror(error);
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z' && (reason.size() < 2 || reason[1] >= 'a'))
+        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return reason;
+}
+
 }  // namespace
 
 void set_dos_directory(const std::string& directory) { directory_setting() = directory; }
@@ -34,28 +43,34 @@ bool dos_open(DosFile& file, const std::string& name, std::string& error) {
     if (fd < 0 && errno == ENOENT) {
         fd = ::open(file.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) file.created = true;
+        // Not there, yet not creatable because the name is taken: a symbolic link to nothing.
+        if (fd < 0 && errno == EEXIST) {
+            error = "it is a symbolic link to a file that does not exist";
+            return false;
+        }
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);  // an installed, read-only archive
     if (fd < 0) {
         file.missing = errno == ENOENT;
-        error = file.path + ": " + std::strerror(errno);
+        error = system_reason(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = file.path + ": not a regular file";
+        error = "it is not a regular file";
         ::close(fd);
         return false;
     }
     file.handle = ::fdopen(fd, "rb");
     if (!file.handle) {
-        error = file.path + ": " + std::strerror(errno);
+        error = system_reason(errno);
         ::close(fd);
         return false;
     }
     file.length = st.st_size;
     file.position = 1;
+    file.bad_position = false;
     file.handle_position = 1;
     return true;
 }
@@ -65,20 +80,22 @@ void dos_close(DosFile& file) {
     file.handle = nullptr;
     file.length = 0;
     file.position = 1;
+    file.bad_position = false;
     file.handle_position = -1;
 }
 
 bool dos_delete(const std::string& name) { return ::unlink(path_of(name).c_str()) == 0; }
 
-void dos_seek(DosFile& file, int64_t position) { file.position = position; }
+void dos_seek(DosFile& file, int64_t position) {
+    file.position = position;
+    file.bad_position = position < 1;
+}
 
 int64_t dos_read(DosFile& file, std::span<uint8_t> out) {
     std::memset(out.data(), 0, out.size());
-    int64_t first = file.position;
-    // Position 0 is no position at all: reads from it fail until the file is positioned again.
-    if (first < 1) return 0;
+    const int64_t first = file.position;
     file.position += static_cast<int64_t>(out.size());
-    if (!file.handle || first > file.length) return 0;
+    if (file.bad_position || !file.handle || first > file.length) return 0;
     int64_t available = std::min<int64_t>(static_cast<int64_t>(out.size()), file.length - first + 1);
     if (file.handle_position != first) {
         if (std::fseek(file.handle, static_cast<long>(first - 1), SEEK_SET) != 0) {

@@ -55,10 +55,10 @@ int64_t archive_entry_bytes_present(const DosFile& file, const ArchiveEntry& ent
     return std::clamp<int64_t>(file.length - entry.data_offset, 0, entry.data_length);
 }
 
-int32_t archive_find(DosFile& file, std::string_view name) {
+int64_t archive_find(DosFile& file, std::string_view name) {
     ArchiveEntry entry;
     if (!archive_lookup(file, name, entry)) return 0;
-    return entry.data_offset + 1;
+    return int64_t{entry.data_offset} + 1;
 }
 
 void archive_stream_load(DosFile& file, std::string_view name, std::span<uint8_t> destination,

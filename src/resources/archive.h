@@ -41,7 +41,8 @@ bool archive_lookup(DosFile& file, std::string_view name, ArchiveEntry& entry);
 int64_t archive_entry_bytes_present(const DosFile& file, const ArchiveEntry& entry);
 
 // 1-based file position of the entry's first data byte, or 0 when no entry has that name.
-int32_t archive_find(DosFile& file, std::string_view name);
+// Wider than the stored offset, so that the largest one still gets its + 1.
+int64_t archive_find(DosFile& file, std::string_view name);
 
 // Called around each chunk of a streamed load while the music-during-loading flag is set, so
 // that the music plays on through a long load (the scenes pass the music's tick).

@@ -10,7 +10,7 @@ namespace hollomer {
 void load_text_screen(std::string_view name, TextScreen& screen) {
     DosFile& archive = run_state().archive;
     auto page2 = text_page(2);
-    const int32_t position = archive_find(archive, name);
+    const int64_t position = archive_find(archive, name);
     if (position != 0) dos_seek(archive, position);
     for (int i = 0; i < text_screen_bytes; ++i) {
         const uint8_t byte = position != 0 ? dos_read_byte(archive) : 0;

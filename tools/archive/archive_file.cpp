@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "resources/archive.h"
+#include "resources/archive_check.h"
+
 namespace hollomer::tool {
 namespace {
 
@@ -12,7 +15,6 @@ constexpr size_t names_offset = 7;
 constexpr size_t name_record_bytes = 11;
 constexpr size_t spare_bytes = 3;
 constexpr size_t location_record_bytes = 8;
-constexpr int max_entries = 1724;   // the directory must end within the first 32767 bytes
 constexpr char signature[5] = {'H', 'M', 'A', 'R', 0x1A};
 
 uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
@@ -26,13 +28,6 @@ void put16(std::vector<uint8_t>& out, int v) {
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-std::string trim_spaces(std::string_view s) {
-    size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    size_t last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
 }
 
 }  // namespace
@@ -52,38 +47,26 @@ void check_entry_name(std::string_view name) {
 }
 
 Archive parse_archive(const std::vector<uint8_t>& bytes, const std::string& what) {
-    if (bytes.size() < names_offset)
-        throw ToolError(what + ": not an archive (only " + std::to_string(bytes.size()) + " bytes)");
+    if (const std::string fault = archive_structure_fault(bytes, static_cast<int64_t>(bytes.size())); !fault.empty())
+        throw ToolError(what + " is damaged: " + fault);
     const auto count = static_cast<int16_t>(bytes[count_offset] | bytes[count_offset + 1] << 8);
-    if (count < 0 || count > max_entries)
-        throw ToolError(what + ": not an archive (entry count " + std::to_string(count) + ")");
-    const size_t locations = names_offset + name_record_bytes * count + spare_bytes;
-    const size_t directory_end = locations + location_record_bytes * count;
-    if (directory_end > bytes.size())
-        throw ToolError(what + ": not an archive (its directory runs past the end of the file)");
+    const size_t locations = names_offset + name_record_bytes * static_cast<size_t>(count) + spare_bytes;
     Archive archive;
     for (int k = 0; k < count; ++k) {
         const char* record = reinterpret_cast<const char*>(&bytes[names_offset + name_record_bytes * k]);
-        std::string name = trim_spaces(std::string_view(record, 8)) + "." +
-                           trim_spaces(std::string_view(record + 8, 3));
-        const uint32_t offset = get32(bytes, locations + location_record_bytes * k);
-        const uint32_t length = get32(bytes, locations + location_record_bytes * k + 4);
-        if (offset < directory_end || offset > bytes.size() || length > bytes.size() - offset)
-            throw ToolError(what + ": entry " + name + " is truncated (" + std::to_string(length) +
-                            " bytes at offset " + std::to_string(offset) + ", file has " +
-                            std::to_string(bytes.size()) + ")");
         StoredEntry entry;
-        entry.name = name;
-        entry.offset = offset;
-        entry.data.assign(bytes.begin() + offset, bytes.begin() + offset + length);
+        entry.name = archive_full_name(std::string_view(record, 8), std::string_view(record + 8, 3));
+        entry.offset = get32(bytes, locations + location_record_bytes * k);
+        const uint32_t length = get32(bytes, locations + location_record_bytes * k + 4);
+        entry.data.assign(bytes.begin() + entry.offset, bytes.begin() + entry.offset + length);
         archive.entries.push_back(std::move(entry));
     }
     return archive;
 }
 
 std::vector<uint8_t> serialize_archive(const Archive& archive) {
-    if (archive.entries.size() > static_cast<size_t>(max_entries))
-        throw ToolError("an archive holds at most " + std::to_string(max_entries) + " entries");
+    if (archive.entries.size() > static_cast<size_t>(archive_max_entries))
+        throw ToolError("an archive holds at most " + std::to_string(archive_max_entries) + " entries");
     std::vector<uint8_t> out(std::begin(signature), std::end(signature));
     put16(out, static_cast<int>(archive.entries.size()));
     for (const auto& e : archive.entries) {

@@ -32,8 +32,9 @@ struct Archive {
 // them a space, a dot, a control character or a path separator.
 void check_entry_name(std::string_view name);
 
-// Parse archive bytes; what names the file in messages. Throws ToolError when the bytes are not
-// an archive (too short, bad count, directory past the end) or an entry lies outside the file.
+// Parse archive bytes; what names the file in messages. Throws ToolError ("FILE is damaged:
+// ...", the words the program uses for its own archive) when the directory or an entry lies
+// outside the file.
 Archive parse_archive(const std::vector<uint8_t>& bytes, const std::string& what);
 
 // The archive bytes: a 5-byte signature, the count, the name records, 3 spare bytes, the
