@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/run_state.h"
+#include "runtime/run_state.h"
 #include "resources/archive.h"
 #include "resources/archive_check.h"
 #include "support/test_archive.h"
