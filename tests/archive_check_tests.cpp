@@ -110,7 +110,7 @@ TEST(ArchiveCheck, DamagedLocationsStaySafeInTheLoaders) {
         ASSERT_TRUE(dos_open(archive, "HOLLOMER.BIN", error)) << error;
         EXPECT_EQ(archive_find(archive, "B.GFX"), c.find) << c.what;
         std::vector<uint8_t> destination(64004, 0xCC);
-        archive_stream_load(archive, "B.GFX", destination);
+        archive_stream_load(archive, "B.GFX", destination, nullptr);
         // The load stops with the first chunk past the file's end (or past where it started),
         // with nothing copied from outside the file.
         const int64_t start = int64_t{static_cast<int32_t>(c.offset)} + archive_stream_header_bytes + 1;
