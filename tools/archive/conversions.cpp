@@ -99,33 +99,53 @@ void validate_entry(const std::string& name, const std::vector<uint8_t>& data) {
     }
 }
 
-std::vector<uint8_t> entry_from_file(const std::string& name, const std::string& path,
-                                     const std::vector<uint8_t>* old_data) {
+MadeEntry entry_from_file(const std::string& name, const std::string& path, const Archive& archive,
+                          ColourChoice colours) {
     check_entry_name(name);
     const EntryFormat format = entry_format(name);
     const FileForm form = form_of(path);
-    std::vector<uint8_t> data;
+    const StoredEntry* old = find_entry(archive, name);
+    const std::vector<uint8_t>* old_data = old && !old->data.empty() ? &old->data : nullptr;
+    MadeEntry made;
     if (form == FileForm::raw) {
-        data = read_file(path);
+        made.data = read_file(path);
     } else if (form == FileForm::png) {
-        const IndexedPicture picture = read_indexed_png(path);
-        if (format.kind == EntryKind::palette) data = palette_from_picture(picture);
-        else if (is_picture(format.kind)) data = entry_from_picture(name, picture, old_data);
-        else throw ToolError(unsupported(name, path));
+        const IndexedPicture png = read_png(path);
+        if (format.kind == EntryKind::palette) {
+            made.data = palette_from_png(png, old_data ? *old_data : std::vector<uint8_t>{}, path);
+        } else if (is_picture(format.kind)) {
+            const StoredEntry* palette = find_entry(archive, format.palette_name);
+            const std::vector<uint8_t> old_palette = palette ? palette->data : std::vector<uint8_t>{};
+            picture_records(name, png, old_data);   // the size first: a wrong one is no colour matter
+            std::vector<uint8_t> old_pixels;
+            if (old_data) {
+                try {
+                    old_pixels = picture_from_entry(name, *old_data, nullptr).pixels;
+                } catch (const ToolError&) {
+                    old_pixels.clear();
+                }
+            }
+            FittedPicture fitted = fit_picture_colours(png, old_palette, old_pixels, colours, path, format.palette_name);
+            made.data = entry_from_picture(name, fitted.picture, old_data);
+            if (fitted.palette != old_palette && !fitted.palette.empty()) made.palette = std::move(fitted.palette);
+            made.note = std::move(fitted.note);
+        } else {
+            throw ToolError(unsupported(name, path));
+        }
     } else {
         const std::string text = as_text(read_file(path));
         switch (format.kind) {
-            case EntryKind::palette: data = parse_palette_text(text, path); break;
-            case EntryKind::font: data = parse_font_sheet(text, path); break;
-            case EntryKind::text_screen: data = parse_screen_text(text, path); break;
-            case EntryKind::greetings: data = parse_greetings_text(text, path); break;
-            case EntryKind::vectors: data = parse_shapes_text(text, path); break;
-            case EntryKind::song: data = song_bytes_of(text, path); break;
+            case EntryKind::palette: made.data = parse_palette_text(text, path); break;
+            case EntryKind::font: made.data = parse_font_sheet(text, path); break;
+            case EntryKind::text_screen: made.data = parse_screen_text(text, path); break;
+            case EntryKind::greetings: made.data = parse_greetings_text(text, path); break;
+            case EntryKind::vectors: made.data = parse_shapes_text(text, path); break;
+            case EntryKind::song: made.data = song_bytes_of(text, path); break;
             default: throw ToolError(unsupported(name, path));
         }
     }
-    validate_entry(name, data);
-    return data;
+    validate_entry(name, made.data);
+    return made;
 }
 
 void entry_to_file(const Archive& archive, const StoredEntry& entry, const std::string& path) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archive_file.h"
+#include "archive/picture_colours.h"
 
 namespace hollomer::tool {
 
@@ -17,10 +19,17 @@ FileForm form_of(const std::string& path);
 // Throws ToolError when data cannot be the entry name (wrong size, truncated, bad header).
 void validate_entry(const std::string& name, const std::vector<uint8_t>& data);
 
-// The bytes of entry name made from the file at path (validated). old_data is the entry being
-// replaced, if any: a streamed entry keeps its 7-byte header.
-std::vector<uint8_t> entry_from_file(const std::string& name, const std::string& path,
-                                     const std::vector<uint8_t>* old_data);
+struct MadeEntry {
+    std::vector<uint8_t> data;
+    std::optional<std::vector<uint8_t>> palette;   // the picture's palette entry, when it is to change
+    std::string note;                              // what was changed on the way, for the user
+};
+
+// The bytes of entry name made from the file at path (validated), for archive: an entry of that
+// name there is the one being replaced (a streamed entry keeps its 7-byte header, a picture its
+// size), and a picture's colours are matched to its palette entry there (see picture_colours.h).
+MadeEntry entry_from_file(const std::string& name, const std::string& path, const Archive& archive,
+                          ColourChoice colours = ColourChoice::exact);
 
 // Write entry to path in the form its ending asks for; pictures take their palette from
 // archive.

@@ -32,6 +32,8 @@ EntryFormat entry_format(std::string_view name) {
     } else if (ext == "GFX") {
         f.kind = EntryKind::image_records;
         f.streamed = true;
+        // The title is a full-screen record.
+        if (name == "TITLE.GFX") f.width = 320, f.height = 200;
         // The binary digits are drawn over the title with its palette.
         f.palette_name = name == "BINARY.GFX" ? "TITLE.PAL" : base_of(name) + ".PAL";
     } else if (ext == "PAL") {
@@ -48,6 +50,24 @@ EntryFormat entry_format(std::string_view name) {
         f.kind = EntryKind::song;
     }
     return f;
+}
+
+std::vector<std::string> palette_users(std::string_view palette) {
+    struct Use {
+        std::string_view palette;
+        std::vector<std::string> users;
+    };
+    static const std::vector<Use> uses = {
+        {"TITLE.PAL", {"TITLE.GFX", "BINARY.GFX", "the credit lines", "the fire bands"}},
+        {"SPACE.PAL", {"the poem's text"}},
+        {"BALL.PAL", {"BALL.GFX"}},
+        {"FLOOR.PAL", {"FLOOR.GFX"}},
+        {"PLASMA.PAL", {"the plasma", "the greetings"}},
+        {"FLAG.PAL", {"FLAG.GFX", "the memorial's text"}},
+    };
+    for (const Use& u : uses)
+        if (u.palette == palette) return u.users;
+    return {};
 }
 
 bool is_picture(EntryKind kind) { return kind == EntryKind::image_records || kind == EntryKind::word_picture; }
@@ -114,12 +134,6 @@ void set_picture_palette(IndexedPicture& picture, const std::vector<uint8_t>* pa
                                                   : static_cast<uint8_t>(i);
 }
 
-std::vector<uint8_t> palette_from_picture(const IndexedPicture& picture) {
-    std::vector<uint8_t> out(768);
-    for (int i = 0; i < 768; ++i) out[i] = narrow_8_to_6(picture.palette_rgb8[i]);
-    return out;
-}
-
 IndexedPicture picture_from_entry(const std::string& name, const std::vector<uint8_t>& data,
                                   const std::vector<uint8_t>* palette) {
     const EntryFormat format = entry_format(name);
@@ -168,34 +182,58 @@ IndexedPicture picture_from_entry(const std::string& name, const std::vector<uin
     return picture;
 }
 
-std::vector<uint8_t> entry_from_picture(const std::string& name, const IndexedPicture& picture,
-                                        const std::vector<uint8_t>* old_data) {
+std::vector<std::pair<int, int>> picture_records(const std::string& name, const IndexedPicture& picture,
+                                                 const std::vector<uint8_t>* old_data) {
     const EntryFormat format = entry_format(name);
-    std::vector<uint8_t> payload;
-    if (format.kind == EntryKind::word_picture) {
-        if (picture.width != format.width || picture.height != format.height)
-            throw ToolError(name + " must be " + std::to_string(format.width) + "x" +
-                            std::to_string(format.height) + ", the picture is " +
-                            std::to_string(picture.width) + "x" + std::to_string(picture.height));
-        for (uint8_t p : picture.pixels) put16(payload, p);
-        return wrap_payload(format, std::move(payload), old_data);
-    }
-    if (format.kind != EntryKind::image_records) throw ToolError(name + " is not a picture entry");
-    // Record sizes from the layout chunk ("records 5x8 5x8"), else one record of the whole picture.
+    if (!is_picture(format.kind)) throw ToolError(name + " is not a picture entry");
+    // Record sizes: those of the entry being replaced (the demo reads it at that size), else the
+    // entry's fixed size, else the picture's layout chunk ("records 5x8 5x8"), else one record
+    // of the whole picture.
     std::vector<std::pair<int, int>> sizes;
-    std::istringstream layout(picture.layout);
-    std::string word;
-    if (layout >> word && word == "records") {
-        while (layout >> word) {
-            int w = 0, h = 0;
-            char x = 0;
-            std::istringstream size(word);
-            if (!(size >> w >> x >> h) || x != 'x' || w <= 0 || h <= 0)
-                throw ToolError(name + ": bad record size \"" + word + "\" in the picture's layout");
-            sizes.emplace_back(w, h);
+    if (old_data && format.kind == EntryKind::image_records) {
+        try {
+            for (const ImageRecord& r : parse_image_records(entry_payload(format, *old_data, name), name))
+                sizes.emplace_back(r.width, r.height);
+        } catch (const ToolError&) {
+            sizes.clear();   // a damaged entry is replaced as if it were new
+        }
+    }
+    if (sizes.empty() && format.width) sizes.emplace_back(format.width, format.height);
+    if (sizes.empty()) {
+        std::istringstream layout(picture.layout);
+        std::string word;
+        if (layout >> word && word == "records") {
+            while (layout >> word) {
+                int w = 0, h = 0;
+                char x = 0;
+                std::istringstream size(word);
+                if (!(size >> w >> x >> h) || x != 'x' || w <= 0 || h <= 0)
+                    throw ToolError(name + ": bad record size \"" + word + "\" in the picture's layout");
+                sizes.emplace_back(w, h);
+            }
         }
     }
     if (sizes.empty()) sizes.emplace_back(picture.width, picture.height);
+    int need_width = 0, need_height = 0;
+    for (auto [w, h] : sizes) {
+        need_width += w;
+        need_height = std::max(need_height, h);
+    }
+    if (picture.width != need_width || picture.height != need_height)
+        throw ToolError(name + " must be " + std::to_string(need_width) + "x" + std::to_string(need_height) +
+                        ", the picture is " + std::to_string(picture.width) + "x" + std::to_string(picture.height));
+    return sizes;
+}
+
+std::vector<uint8_t> entry_from_picture(const std::string& name, const IndexedPicture& picture,
+                                        const std::vector<uint8_t>* old_data) {
+    const EntryFormat format = entry_format(name);
+    const std::vector<std::pair<int, int>> sizes = picture_records(name, picture, old_data);
+    std::vector<uint8_t> payload;
+    if (format.kind == EntryKind::word_picture) {
+        for (uint8_t p : picture.pixels) put16(payload, p);
+        return wrap_payload(format, std::move(payload), old_data);
+    }
     int left = 0;
     for (auto [w, h] : sizes) {
         if (left + w > picture.width || h > picture.height)

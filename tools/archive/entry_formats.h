@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archive/archive_file.h"
@@ -24,7 +25,7 @@ enum class EntryKind { palette, image_records, word_picture, font, text_screen, 
 struct EntryFormat {
     EntryKind kind = EntryKind::raw;
     bool streamed = false;          // the payload sits behind a 7-byte header
-    int width = 0, height = 0;      // word pictures only
+    int width = 0, height = 0;      // word pictures, and the image records of a known size
     std::string palette_name;       // pictures: the palette they are shown with
 };
 
@@ -32,6 +33,9 @@ inline constexpr size_t stream_header_bytes = 7;
 
 EntryFormat entry_format(std::string_view name);
 bool is_picture(EntryKind kind);
+
+// What the demo colours with a palette entry: picture entries and scenes, for warnings.
+std::vector<std::string> palette_users(std::string_view palette);
 
 // The entry's payload (streamed entries without their header) and back. wrap_payload keeps the
 // old header when there is one, else writes seven zero bytes.
@@ -44,13 +48,17 @@ std::vector<uint8_t> wrap_payload(const EntryFormat& format, std::vector<uint8_t
 // grey. Several image records stand side by side; the layout chunk records their sizes.
 IndexedPicture picture_from_entry(const std::string& name, const std::vector<uint8_t>& data,
                                   const std::vector<uint8_t>* palette);
-// The entry bytes for an indexed picture (header included for streamed entries).
+// The record sizes a picture for entry name is stored in; throws ToolError, naming the size the
+// entry needs, when the picture is not that size.
+std::vector<std::pair<int, int>> picture_records(const std::string& name, const IndexedPicture& picture,
+                                                 const std::vector<uint8_t>* old_data);
+// The entry bytes for an indexed picture (header included for streamed entries). A picture
+// replacing old_data keeps its record sizes; one of another size is refused.
 std::vector<uint8_t> entry_from_picture(const std::string& name, const IndexedPicture& picture,
                                         const std::vector<uint8_t>* old_data);
 
-// 6-bit palette entry bytes <-> the picture's 8-bit palette.
+// The picture's 8-bit palette from 6-bit palette entry bytes (grey without them).
 void set_picture_palette(IndexedPicture& picture, const std::vector<uint8_t>* palette);
-std::vector<uint8_t> palette_from_picture(const IndexedPicture& picture);
 
 // Image records: parse a payload into (width, height, pixels) records; throws ToolError when a
 // record is truncated or its width word is not a multiple of 8.

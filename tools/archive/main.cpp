@@ -1,5 +1,6 @@
 // hollomer-archive: look inside the demo's archive, take entries out in readable forms, put
 // them back, build a new archive, and write review pictures.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/conversions.h"
+#include "archive/entry_formats.h"
 #include "archive/preview.h"
 
 namespace {
@@ -19,15 +21,60 @@ constexpr const char* usage =
     "  extract FILE NAME [OUT]    write entry NAME to OUT (default: NAME, its bytes)\n"
     "  add FILE NAME SRC          add a new entry NAME made from SRC\n"
     "  replace FILE NAME SRC      replace entry NAME with one made from SRC\n"
-    "  build OUT SRC...           a new archive; SRC is NAME=PATH, or a PATH named after the\n"
-    "                             entry with an optional form ending (TITLE.PAL.txt)\n"
+    "  build OUT SRC...           a new archive; SRC is NAME=PATH, or a PATH whose file name is\n"
+    "                             the entry's name, alone or with a form ending (TITLE.PAL.txt)\n"
     "  preview FILE OUTDIR        a PNG of every picture, palette, font, screen and data entry\n"
-    "Readable forms by file ending: .png pictures (indexed, with the palette) and palettes;\n"
+    "  --help, --version          show this help or the version\n"
+    "Readable forms by file ending: .png pictures (indexed or truecolour) and palettes;\n"
     ".txt palettes, the font sheet, text screens, greetings and shapes; .song the song (HOLLOMER.FMT);\n"
-    "anything else: raw bytes.\n"
-    "A palette entry made from a picture's PNG takes that picture's palette.\n";
+    ".raw or anything else: the entry's bytes.\n"
+    "A picture's colours are matched to its palette entry; one missing there is refused unless\n"
+    "  --nearest                  each missing colour becomes the nearest palette colour\n"
+    "  --with-palette             the PNG's own palette is written into the palette entry too\n"
+    "(add, replace and build). A palette entry made from a PNG takes that PNG's palette.\n";
+
+constexpr const char* form_endings[] = {".png", ".txt", ".song", ".raw"};
+
+struct Command {
+    std::vector<std::string> words;
+    ColourChoice colours = ColourChoice::exact;
+};
 
 Archive load(const std::string& path) { return parse_archive(read_file(path), path); }
+
+void warn(const std::string& text) { std::fprintf(stderr, "hollomer-archive: %s\n", text.c_str()); }
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return out;
+}
+
+// A changed palette changes everything the demo colours with it: say so.
+void warn_about_palette(const std::string& palette, const std::string& through) {
+    std::vector<std::string> others;
+    for (const std::string& user : palette_users(palette))
+        if (user != through) others.push_back(user);
+    if (!others.empty()) warn("warning: " + palette + " changed; it colours " + joined(others) + " too");
+}
+
+// Puts a made entry (and the palette it brings along) into archive.
+void store(Archive& archive, const std::string& name, MadeEntry made) {
+    if (!made.note.empty()) warn(made.note);
+    if (made.palette) {
+        const std::string palette_name = entry_format(name).palette_name;
+        if (StoredEntry* p = find_entry(archive, palette_name)) p->data = *made.palette;
+        else archive.entries.push_back({palette_name, *made.palette, 0});
+        warn_about_palette(palette_name, name);
+    }
+    StoredEntry* existing = find_entry(archive, name);
+    if (existing && !existing->data.empty() && entry_format(name).kind == EntryKind::palette &&
+        existing->data != made.data)
+        warn_about_palette(name, "");
+    if (existing) existing->data = std::move(made.data);
+    else archive.entries.push_back({name, std::move(made.data), 0});
+}
 
 int list(const std::string& file) {
     const Archive archive = load(file);
@@ -43,35 +90,53 @@ int extract(const std::string& file, const std::string& name, const std::string&
     return 0;
 }
 
-int add_or_replace(const std::string& file, const std::string& name, const std::string& source, bool replace) {
+int add_or_replace(const std::string& file, const std::string& name, const std::string& source,
+                   ColourChoice colours, bool replace) {
     check_entry_name(name);
     Archive archive = load(file);
-    StoredEntry* existing = find_entry(archive, name);
-    if (replace && !existing) throw ToolError(file + ": no entry named " + name + " to replace");
-    if (!replace && existing) throw ToolError(file + ": already holds " + name + " (use replace)");
-    std::vector<uint8_t> data = entry_from_file(name, source, existing ? &existing->data : nullptr);
-    if (existing) existing->data = std::move(data);
-    else archive.entries.push_back({name, std::move(data), 0});
+    const bool exists = find_entry(archive, name) != nullptr;
+    if (replace && !exists) throw ToolError(file + ": no entry named " + name + " to replace");
+    if (!replace && exists) throw ToolError(file + ": already holds " + name + " (use replace)");
+    store(archive, name, entry_from_file(name, source, archive, colours));
     write_file_atomically(file, serialize_archive(archive));
     return 0;
 }
 
-// NAME=PATH, or PATH whose file name is the entry name with an optional ".png"/".txt".
+// NAME=PATH, or PATH whose file name is the entry name, alone or with a form ending.
 std::pair<std::string, std::string> source_spec(const std::string& spec) {
     if (const size_t eq = spec.find('='); eq != std::string::npos) return {spec.substr(0, eq), spec.substr(eq + 1)};
     std::string name = std::filesystem::path(spec).filename().string();
-    if (form_of(name) != FileForm::raw) name.resize(name.size() - 4);
+    for (const std::string ending : form_endings) {
+        if (name.size() <= ending.size()) continue;
+        std::string tail = name.substr(name.size() - ending.size());
+        for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (tail == ending) {
+            name.resize(name.size() - ending.size());
+            break;
+        }
+    }
     return {name, spec};
 }
 
-int build(const std::string& out, const std::vector<std::string>& sources) {
-    Archive archive;
+int build(const std::string& out, const std::vector<std::string>& sources, ColourChoice colours) {
+    struct Source {
+        std::string name, path;
+    };
+    std::vector<Source> given;
     for (const auto& spec : sources) {
         auto [name, path] = source_spec(spec);
         check_entry_name(name);
-        if (find_entry(archive, name)) throw ToolError(spec + ": " + name + " is given twice");
-        archive.entries.push_back({name, entry_from_file(name, path, nullptr), 0});
+        for (const Source& s : given)
+            if (s.name == name) throw ToolError(spec + ": " + name + " is given twice");
+        given.push_back({name, path});
     }
+    // Pictures last, so that each finds its palette whatever the order; the directory keeps the
+    // order given.
+    Archive archive;
+    for (const Source& s : given) archive.entries.push_back({s.name, {}, 0});
+    for (bool pictures : {false, true})
+        for (const Source& s : given)
+            if (is_picture(entry_format(s.name).kind) == pictures) store(archive, s.name, entry_from_file(s.name, s.path, archive, colours));
     write_file_atomically(out, serialize_archive(archive));
     return 0;
 }
@@ -81,20 +146,39 @@ int preview(const std::string& file, const std::string& outdir) {
     return 0;
 }
 
-int run(const std::vector<std::string>& a) {
-    const size_t n = a.size();
-    if (n >= 1 && (a[0] == "-h" || a[0] == "--help" || a[0] == "help")) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (n == 2 && a[0] == "list") return list(a[1]);
-    if ((n == 3 || n == 4) && a[0] == "extract") return extract(a[1], a[2], n == 4 ? a[3] : a[2]);
-    if (n == 4 && a[0] == "add") return add_or_replace(a[1], a[2], a[3], false);
-    if (n == 4 && a[0] == "replace") return add_or_replace(a[1], a[2], a[3], true);
-    if (n >= 2 && a[0] == "build") return build(a[1], {a.begin() + 2, a.end()});
-    if (n == 3 && a[0] == "preview") return preview(a[1], a[2]);
+// 2 with the usage after a mistake in the command line.
+int usage_error(const std::string& what) {
+    warn(what);
     std::fputs(usage, stderr);
     return 2;
+}
+
+int run(const std::vector<std::string>& arguments) {
+    Command c;
+    bool options_end = false;
+    for (const std::string& a : arguments) {
+        if (options_end || a.size() < 2 || a.compare(0, 2, "--") != 0) c.words.push_back(a);
+        else if (a == "--") options_end = true;
+        else if (a == "--help") return std::fputs(usage, stdout) < 0 ? 1 : 0;
+        else if (a == "--version") return std::printf("hollomer-archive %s\n", HOLLOMER_VERSION) < 0 ? 1 : 0;
+        else if (a == "--nearest") c.colours = ColourChoice::nearest;
+        else if (a == "--with-palette") c.colours = ColourChoice::with_palette;
+        else return usage_error("unknown option '" + a + "'");
+    }
+    const std::vector<std::string>& a = c.words;
+    const size_t n = a.size();
+    if (n == 0) return usage_error("no command given");
+    const std::string& command = a[0];
+    if (command == "-h" || command == "help") return std::fputs(usage, stdout) < 0 ? 1 : 0;
+    if (command == "list" && n == 2) return list(a[1]);
+    if (command == "extract" && (n == 3 || n == 4)) return extract(a[1], a[2], n == 4 ? a[3] : a[2]);
+    if (command == "add" && n == 4) return add_or_replace(a[1], a[2], a[3], c.colours, false);
+    if (command == "replace" && n == 4) return add_or_replace(a[1], a[2], a[3], c.colours, true);
+    if (command == "build" && n >= 2) return build(a[1], {a.begin() + 2, a.end()}, c.colours);
+    if (command == "preview" && n == 3) return preview(a[1], a[2]);
+    for (const char* known : {"list", "extract", "add", "replace", "build", "preview"})
+        if (command == known) return usage_error("wrong number of arguments for '" + command + "'");
+    return usage_error("unknown command '" + command + "'");
 }
 
 }  // namespace
@@ -103,7 +187,7 @@ int main(int argc, char** argv) {
     try {
         return run({argv + 1, argv + argc});
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "hollomer-archive: %s\n", e.what());
+        warn(e.what());
         return 1;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -21,7 +22,7 @@ struct FileCloser {
 
 // libpng reports errors by longjmp; these plain C-style bodies keep no C++ objects with
 // destructors alive across the jump. They return an error text, empty on success.
-std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& rows_storage) {
+std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& rows_storage, bool& truecolour) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return "out of memory";
     png_infop info = png_create_info_struct(png);
@@ -39,29 +40,44 @@ std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& r
     const png_uint_32 height = png_get_image_height(png, info);
     const int colour_type = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
-    if (colour_type != PNG_COLOR_TYPE_PALETTE || depth > 8) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return "not an indexed (palette) PNG";
-    }
     if (width == 0 || height == 0 || width > 4096 || height > 4096) {
         png_destroy_read_struct(&png, &info, nullptr);
         return "picture size out of range";
     }
-    if (depth < 8) png_set_packing(png);
+    const bool indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+    if (indexed) {
+        if (depth < 8) png_set_packing(png);
+    } else {
+        // Everything else becomes 8-bit RGB: grey widened, 16-bit narrowed, alpha dropped.
+        png_set_strip_16(png);
+        png_set_strip_alpha(png);
+        if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+            if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+            png_set_gray_to_rgb(png);
+        }
+    }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    rows_storage.assign(static_cast<size_t>(width) * height, 0);
+    const size_t row_bytes = static_cast<size_t>(width) * (indexed ? 1 : 3);
+    if (png_get_rowbytes(png, info) != row_bytes) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return "unexpected PNG row layout";
+    }
+    rows_storage.assign(row_bytes * height, 0);
     for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, &rows_storage[y * width], nullptr);
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, &rows_storage[y * row_bytes], nullptr);
     png_colorp colours = nullptr;
     int count = 0;
-    if (png_get_PLTE(png, info, &colours, &count)) {
-        for (int i = 0; i < count && i < 256; ++i) {
+    out.palette_size = 0;
+    if (indexed && png_get_PLTE(png, info, &colours, &count)) {
+        out.palette_size = std::min(count, 256);
+        for (int i = 0; i < out.palette_size; ++i) {
             out.palette_rgb8[3 * i] = colours[i].red;
             out.palette_rgb8[3 * i + 1] = colours[i].green;
             out.palette_rgb8[3 * i + 2] = colours[i].blue;
         }
     }
+    truecolour = !indexed;
     png_textp texts = nullptr;
     int text_count = 0;
     png_get_text(png, info, &texts, &text_count);
@@ -127,15 +143,16 @@ void write_png(const std::string& path, int width, int height, int colour_type, 
 
 }  // namespace
 
-IndexedPicture read_indexed_png(const std::string& path) {
+IndexedPicture read_png(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) throw ToolError(path + ": cannot open for reading");
     FileCloser closer{f};
     IndexedPicture picture;
     std::vector<uint8_t> pixels;
-    std::string error = read_body(f, picture, pixels);
+    bool truecolour = false;
+    std::string error = read_body(f, picture, pixels, truecolour);
     if (!error.empty()) throw ToolError(path + ": " + error);
-    picture.pixels = std::move(pixels);
+    (truecolour ? picture.rgb : picture.pixels) = std::move(pixels);
     return picture;
 }
 

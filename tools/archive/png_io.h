@@ -1,5 +1,5 @@
-// Indexed PNG pictures (8-bit colour indices with their palette) and RGB pictures, through
-// libpng.
+// PNG pictures through libpng: indexed ones (8-bit colour indices with their palette) are read
+// and written as they are; truecolour and grey ones are read as RGB.
 #pragma once
 
 #include <array>
@@ -14,11 +14,16 @@ struct IndexedPicture {
     int height = 0;
     std::vector<uint8_t> pixels;                 // width x height indices, row by row
     std::array<uint8_t, 768> palette_rgb8{};     // 256 entries, 8 bits per component
+    int palette_size = 256;                      // how many entries the file's palette holds
     std::string layout;                          // the "hollomer-layout" text chunk, if any
+    // A truecolour or grey file: width x height x 3 bytes of RGB instead of pixels and palette
+    // (transparency is dropped).
+    std::vector<uint8_t> rgb;
+    bool truecolour() const { return !rgb.empty(); }
 };
 
-// Throws ToolError when the file is not an 8-bit-or-less palette PNG.
-IndexedPicture read_indexed_png(const std::string& path);
+// Any PNG up to 4096 x 4096; throws ToolError when the file is not a readable PNG.
+IndexedPicture read_png(const std::string& path);
 void write_indexed_png(const std::string& path, const IndexedPicture& picture);
 void write_rgb_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
 
