@@ -1,6 +1,7 @@
 // hollomer-song: the composer's tool for the demo's soundtrack.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "note_names.h"
 #include "piano_roll.h"
 #include "demo_render.h"
+#include "demo_scene_starts.h"
 #include "song_files.h"
 #include "song_fmt.h"
 #include "song_text.h"
@@ -18,18 +20,25 @@ namespace {
 
 using namespace hollomer;
 
-void usage() {
-    std::fputs(
-        "usage: hollomer-song compile SONG.song OUT.FMT      song source to the demo's format\n"
-        "       hollomer-song decompile IN.FMT OUT.song      the reverse (checks the round trip)\n"
-        "       hollomer-song wav IN OUT.wav [MASK]          the FM chip's sound, one pass of the song\n"
-        "                                                    (MASK: hex, the channels kept; default FF)\n"
-        "       hollomer-song midi IN OUT.mid [OUT.wav]      the MPU-401's bytes as a Standard MIDI File,\n"
-        "                                                    and the General MIDI synth's sound\n"
-        "       hollomer-song roll IN PREFIX                 piano rolls PREFIX-all.png, PREFIX-chN.png\n"
-        "       hollomer-song times IN                       when each order entry starts\n"
-        "IN is a .song source or an FMT file.\n",
-        stderr);
+constexpr const char* usage =
+    "usage: hollomer-song compile SONG.song OUT.FMT      song source to the demo's format\n"
+    "       hollomer-song decompile IN.FMT OUT.song      the reverse (checks the round trip)\n"
+    "       hollomer-song wav IN OUT.wav [MASK]          the FM chip's sound, one pass of the song\n"
+    "                                                    (MASK: hex, the channels kept; default FF)\n"
+    "       hollomer-song midi IN OUT.mid [OUT.wav]      the MPU-401's bytes as a Standard MIDI File,\n"
+    "                                                    and the General MIDI synth's sound\n"
+    "       hollomer-song roll IN PREFIX                 piano rolls PREFIX-all.png, PREFIX-chN.png, with\n"
+    "                                                    the scene starts of a -noconfig -vsync3 run\n"
+    "       hollomer-song times IN                       when each order entry starts\n"
+    "       hollomer-song --help | --version\n"
+    "IN is a .song source or an FMT file.\n"
+    "  --frame-log=FILE   roll: the scene starts from this frame log (hollomer --frame-log)\n";
+
+// 2 with the usage after a mistake in the command line.
+int usage_error(const std::string& what) {
+    std::fprintf(stderr, "hollomer-song: %s\n", what.c_str());
+    std::fputs(usage, stderr);
+    return 2;
 }
 
 int compile(const std::string& in, const std::string& out) {
@@ -112,10 +121,39 @@ int times(const std::string& in) {
     return 0;
 }
 
-int roll(const std::string& in, const std::string& prefix) {
+// A hex channel mask, 0 to FF.
+int channel_mask(const std::string& text) {
+    size_t used = 0;
+    int mask = -1;
+    try {
+        mask = std::stoi(text, &used, 16);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || mask < 0 || mask > 0xFF)
+        throw std::runtime_error("bad channel mask '" + text + "' (hex, 0 to FF)");
+    return mask;
+}
+
+int roll(const std::string& in, const std::string& prefix, const std::optional<std::string>& frame_log) {
     const SongSource song = load_song_file(in);
+    std::vector<SceneStart> scenes;
+    if (frame_log) {
+        const std::vector<uint8_t> bytes = read_file_bytes(*frame_log);
+        try {
+            scenes = scene_starts_from_frame_log({bytes.begin(), bytes.end()});
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(*frame_log + ": " + e.what());
+        }
+    } else {
+        std::string error;
+        scenes = demo_scene_starts(error);
+        if (scenes.empty())
+            std::fprintf(stderr, "hollomer-song: no scene starts in the rolls: %s; --frame-log=FILE takes "
+                                 "them from a frame log\n", error.c_str());
+    }
     for (int c = -1; c < fmt_channels; ++c) {
-        const RollImage image = draw_piano_roll(song, c);
+        const RollImage image = draw_piano_roll(song, c, scenes);
         const std::string path = prefix + (c < 0 ? "-all.png" : "-ch" + std::to_string(c) + ".png");
         std::string error;
         if (!write_png_rgb24(path, image.width, image.height, image.rgb, error))
@@ -124,23 +162,44 @@ int roll(const std::string& in, const std::string& prefix) {
     return 0;
 }
 
+struct Command {
+    std::vector<std::string> words;
+    std::optional<std::string> frame_log;
+};
+
+int run(const Command& c) {
+    const std::vector<std::string>& args = c.words;
+    const size_t n = args.size();
+    if (n == 0) return usage_error("no command given");
+    const std::string& command = args[0];
+    if (command == "compile" && n == 3) return compile(args[1], args[2]);
+    if (command == "decompile" && n == 3) return decompile(args[1], args[2]);
+    if (command == "wav" && (n == 3 || n == 4)) return wav(args[1], args[2], n == 4 ? channel_mask(args[3]) : 0xFF);
+    if (command == "midi" && (n == 3 || n == 4)) return midi(args[1], args[2], n == 4 ? args[3] : "");
+    if (command == "roll" && n == 3) return roll(args[1], args[2], c.frame_log);
+    if (command == "times" && n == 2) return times(args[1]);
+    for (const char* known : {"compile", "decompile", "wav", "midi", "roll", "times"})
+        if (command == known) return usage_error("wrong number of arguments for '" + command + "'");
+    return usage_error("unknown command '" + command + "'");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    Command c;
+    bool options_end = false;
+    for (const std::string& a : std::vector<std::string>(argv + 1, argv + argc)) {
+        if (options_end || a.size() < 2 || a.compare(0, 2, "--") != 0) c.words.push_back(a);
+        else if (a == "--") options_end = true;
+        else if (a == "--help") return std::fputs(usage, stdout) < 0 ? 1 : 0;
+        else if (a == "--version") return std::printf("hollomer-song %s\n", HOLLOMER_VERSION) < 0 ? 1 : 0;
+        else if (a.rfind("--frame-log=", 0) == 0 && a.size() > 12) c.frame_log = a.substr(12);
+        else return usage_error("unknown option '" + a + "'");
+    }
     try {
-        if (args.size() == 3 && args[0] == "compile") return compile(args[1], args[2]);
-        if (args.size() == 3 && args[0] == "decompile") return decompile(args[1], args[2]);
-        if ((args.size() == 3 || args.size() == 4) && args[0] == "wav")
-            return wav(args[1], args[2], args.size() == 4 ? std::stoi(args[3], nullptr, 16) : 0xFF);
-        if ((args.size() == 3 || args.size() == 4) && args[0] == "midi")
-            return midi(args[1], args[2], args.size() == 4 ? args[3] : "");
-        if (args.size() == 3 && args[0] == "roll") return roll(args[1], args[2]);
-        if (args.size() == 2 && args[0] == "times") return times(args[1]);
+        return run(c);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hollomer-song: %s\n", e.what());
         return 1;
     }
-    usage();
-    return 2;
 }

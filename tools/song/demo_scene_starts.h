@@ -1,0 +1,17 @@
+// When the demo's scenes start in a "-noconfig -vsync3" run, found by running it: headless,
+// without sound, with the archive the demo itself would read (HOLLOMER.BIN in the current
+// directory, else the installed one). At "-vsync3" every frame waits for the retrace, so the
+// scene starts do not depend on the song.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "piano_roll.h"
+
+namespace hollomer {
+
+// Empty, with error set, when the demo could not run.
+std::vector<SceneStart> demo_scene_starts(std::string& error);
+
+}  // namespace hollomer
