@@ -24,6 +24,8 @@ const std::string build_dir = HOLLOMER_BUILD_DIR;
 const std::string tool = build_dir + "/tools/archive/hollomer-archive";
 const std::string generator = build_dir + "/tools/assetgen/hollomer-assetgen";
 const std::string built_archive = build_dir + "/HOLLOMER.BIN";
+const std::string song_tool = build_dir + "/tools/song/hollomer-song";
+const std::string demo = build_dir + "/hollomer";
 
 std::vector<uint8_t> file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -85,9 +87,9 @@ TEST(ArchiveTool, EveryEntryRoundTripsThroughItsReadableForms) {
             r = run(dir, "replace " + q(copy) + " " + name + " " + q(readable));
             ASSERT_EQ(r.status, 0) << name << form << ": " << r.err;
             EXPECT_EQ(file_bytes(copy), original) << name << " changed on its way through " << form;
-            if (form == forms_of(name).front()) build_sources += " " + name + "=" + q(readable);
+            if (form == forms_of(name).front()) build_sources += " " + q(readable);
         }
-    // A new archive added together from the readable forms is the built one.
+    // A new archive built from the folder of NAME.EXT.FORM files is the built one.
     const ToolRun r = run(dir, "build " + q(dir.file("rebuilt.bin")) + build_sources);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(file_bytes(dir.file("rebuilt.bin")), original);
@@ -155,6 +157,124 @@ TEST(ArchiveTool, BadInputIsRefusedInOneLineAndDamagesNothing) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
         EXPECT_EQ(file_bytes(dir.file(c.untouched)), before) << c.what;
         EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(c.untouched) + ".part"))) << c.what;
+    }
+}
+
+// The picture's pixels as RGB, through ImageMagick.
+std::vector<uint8_t> rgb_of(const TempDir& dir, const std::string& png) {
+    const std::string raw = dir.file("pixels.rgb");
+    EXPECT_EQ(std::system(("convert " + q(png) + " -depth 8 rgb:" + q(raw)).c_str()), 0) << png;
+    return file_bytes(raw);
+}
+
+std::string magick(const std::string& arguments) { return "convert " + arguments + " 2>/dev/null"; }
+
+// The colour of pixel (x, y) of a picture, "#rrggbb".
+std::string pixel_of(const std::string& png, int x, int y) {
+    const std::vector<uint8_t> rgb = [&] {
+        TempDir dir;
+        return rgb_of(dir, png);
+    }();
+    const size_t at = (static_cast<size_t>(y) * 320 + x) * 3;
+    if (rgb.size() < at + 3) return "?";
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[at], rgb[at + 1], rgb[at + 2]);
+    return text;
+}
+
+TEST(ArchiveTool, AnImageMagickEditWithItsOwnPaletteOrderShowsInTheDemo) {
+    ASSERT_TRUE(std::filesystem::exists(built_archive));
+    TempDir dir;
+    const std::string archive = dir.file("HOLLOMER.BIN");
+    std::filesystem::copy_file(built_archive, archive);
+    ASSERT_EQ(run(dir, "extract " + q(archive) + " TITLE.GFX " + q(dir.file("title.png"))).status, 0);
+    // Paint a block in a colour of the picture's own, far from where it is; ImageMagick saves
+    // the used colours only, in an order of its own.
+    const std::string colour = pixel_of(dir.file("title.png"), 160, 100);
+    ASSERT_NE(colour, pixel_of(dir.file("title.png"), 20, 20));
+    ASSERT_EQ(std::system(magick(q(dir.file("title.png")) + " -fill '" + colour +
+                                 "' -draw 'rectangle 10,10 60,40' PNG8:" + q(dir.file("edited.png"))).c_str()), 0);
+    const ToolRun r = run(dir, "replace " + q(archive) + " TITLE.GFX " + q(dir.file("edited.png")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // Retrace 2000 holds the title on its own palette.
+    const ToolRun shot = run(dir, "--headless -noconfig -vsync3 -nosound --dir=" + q(dir.path()) +
+                                      " --screenshot=2000:" + q(dir.file("shot.png")), demo);
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    const std::vector<uint8_t> shown = rgb_of(dir, dir.file("shot.png"));
+    EXPECT_EQ(shown.size(), 320u * 200 * 3);
+    EXPECT_TRUE(shown == rgb_of(dir, dir.file("edited.png"))) << "the demo does not show the edited picture";
+}
+
+TEST(ArchiveTool, ColoursOutsideThePaletteAreRefusedMappedOrTakenWithTheirPalette) {
+    ASSERT_TRUE(std::filesystem::exists(built_archive));
+    TempDir dir;
+    const std::string original = dir.file("original.bin"), copy = dir.file("copy.bin");
+    std::filesystem::copy_file(built_archive, original);
+    const std::string title = dir.file("title.png"), red = dir.file("red.png");
+    ASSERT_EQ(run(dir, "extract " + q(original) + " TITLE.GFX " + q(title)).status, 0);
+    ASSERT_EQ(std::system(magick(q(title) + " -fill '#ff0000' -draw 'rectangle 30,20 40,25' PNG8:" + q(red)).c_str()), 0);
+    ASSERT_EQ(std::system(magick(q(title) + " -resize 50% " + q(dir.file("small.png"))).c_str()), 0);
+    ASSERT_EQ(std::system(magick(q(title) + " PNG24:" + q(dir.file("true.png"))).c_str()), 0);
+    auto replace = [&](const std::string& options, const std::string& png) {
+        std::filesystem::copy_file(original, copy, std::filesystem::copy_options::overwrite_existing);
+        return run(dir, options + " replace " + q(copy) + " TITLE.GFX " + q(png));
+    };
+    auto shown = [&](int x, int y) {
+        EXPECT_EQ(run(dir, "extract " + q(copy) + " TITLE.GFX " + q(dir.file("back.png"))).status, 0);
+        return pixel_of(dir.file("back.png"), x, y);
+    };
+
+    ToolRun r = replace("", red);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1 colour is not in TITLE.PAL, the first #ff0000 at pixel (30, 20)"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(file_bytes(copy), file_bytes(original));
+
+    r = replace("--nearest", red);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the largest error is"), std::string::npos) << r.err;
+    const std::string nearest = shown(35, 22);
+    EXPECT_NE(nearest, "#ff0000");
+    EXPECT_NE(r.err.find("#ff0000 became " + nearest), std::string::npos) << r.err;
+    EXPECT_EQ(shown(100, 100), pixel_of(title, 100, 100));
+
+    r = replace("--with-palette", red);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("TITLE.PAL changed; it colours BINARY.GFX, the credit lines and the fire bands too"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(shown(35, 22), "#ff0000");
+    EXPECT_TRUE(rgb_of(dir, dir.file("back.png")) == rgb_of(dir, red));
+
+    r = replace("", dir.file("small.png"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("TITLE.GFX must be 320x200, the picture is 160x100"), std::string::npos) << r.err;
+    EXPECT_EQ(file_bytes(copy), file_bytes(original));
+
+    // A truecolour copy of the picture gives the same entry back.
+    r = replace("", dir.file("true.png"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file_bytes(copy), file_bytes(original));
+}
+
+TEST(ArchiveTool, BothToolsAnswerHelpVersionAndMistakes) {
+    TempDir dir;
+    for (const std::string& program : {tool, song_tool}) {
+        const std::string name = std::filesystem::path(program).filename().string();
+        ToolRun r = run(dir, "--help", program);
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.out.rfind("usage: " + name, 0), 0u) << name << ": " << r.out;
+        r = run(dir, "--version", program);
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.out, name + " " + HOLLOMER_VERSION + "\n");
+        r = run(dir, "frobnicate x", program);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.err.rfind(name + ": unknown command 'frobnicate'\nusage: ", 0), 0u) << name << ": " << r.err;
+        r = run(dir, "--frobnicate", program);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.err.rfind(name + ": unknown option '--frobnicate'\n", 0), 0u) << name << ": " << r.err;
+        r = run(dir, "", program);
+        EXPECT_EQ(r.status, 2) << name;
     }
 }
 

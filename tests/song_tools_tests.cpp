@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "note_names.h"
+#include "piano_roll.h"
+#include "platform/rom_font.h"
 #include "song_files.h"
 #include "song_fmt.h"
 #include "song_text.h"
@@ -147,6 +149,49 @@ TEST(SongTools, TheShippedSongFitsThePlayer) {
     const double seconds = song_schedule(song).loop_tick / timer_ticks_per_second;
     EXPECT_GT(seconds, 140.0);
     EXPECT_LT(seconds, 300.0);
+}
+
+TEST(SongTools, SceneStartsCountFromTheFirstSceneAcrossTickWraps) {
+    const std::vector<SceneStart> scenes = scene_starts_from_frame_log(
+        "1 13h 00\nscene intro_credits 0 65530\n2 13h 00\nscene space_poem 70 20\nscene end_screen 90 40\n");
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[0].name, "intro_credits");
+    EXPECT_EQ(scenes[0].tick, 0);
+    EXPECT_EQ(scenes[1].tick, 26);
+    EXPECT_EQ(scenes[2].name, "end_screen");
+    EXPECT_EQ(scenes[2].tick, 46);
+    EXPECT_THROW(scene_starts_from_frame_log("1 13h 00\n"), std::runtime_error);
+    EXPECT_THROW(scene_starts_from_frame_log("scene space_poem x 1\n"), std::runtime_error);
+}
+
+int glyph_pixels(const std::string& text) {
+    int n = 0;
+    for (char c : text)
+        for (uint8_t row : rom_font_8x8[static_cast<uint8_t>(c)]) n += __builtin_popcount(row);
+    return n;
+}
+
+TEST(SongTools, ThePianoRollNamesPitchesAndScenes) {
+    SongSource s = small_song(63);
+    s.patterns[0].cells[0][0] = 49;   // C-4, alone in channel 0: the lane spans A#3 to D-4
+    const RollImage roll = draw_piano_roll(s, 0, {{"space_poem", 50}});
+    auto lit = [&](int x0, int y0, int x1, int y1, int skip_x) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = &roll.rgb[(static_cast<size_t>(y) * roll.width + x) * 3];
+                if (x != skip_x && (p[0] | p[1] | p[2])) ++n;
+            }
+        return n;
+    };
+    const int lanes_bottom = roll.height - roll_axis_height;
+    EXPECT_EQ(lit(0, roll_scene_strip, roll_label_width, lanes_bottom, -1), glyph_pixels("C-4"));
+    const int scene_x = roll_label_width + 50;
+    EXPECT_EQ(lit(0, 0, roll.width, roll_scene_strip, scene_x), glyph_pixels("space_poem"));
+    EXPECT_EQ(lit(scene_x, 0, scene_x + 1, lanes_bottom, -1), lanes_bottom) << "the scene line crosses every lane";
+    // The time axis: "0" at the start, "s" and "bar" in the label column, bar 1 at time 0.
+    EXPECT_EQ(lit(0, lanes_bottom, roll_label_width, roll.height, -1), glyph_pixels("s") + glyph_pixels("bar"));
+    EXPECT_GT(lit(roll_label_width, lanes_bottom, roll_label_width + 12, roll.height, -1), glyph_pixels("01"));
 }
 
 }  // namespace
