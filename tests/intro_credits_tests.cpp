@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
+#include <vector>
 
 #include "runtime/random.h"
 #include "runtime/run_state.h"
@@ -114,6 +116,61 @@ TEST(IntroCredits, DigitRowsAreASeamlessRingInsideTheSilhouette) {
     }
     EXPECT_EQ(scene.screen_image[4 + 320 * 23 + 50], 0xFF);   // above the rows
     EXPECT_EQ(scene.screen_image[4 + 320 * 184 + 50], 0xFF);  // below them
+}
+
+// Frame after frame, the digits are what drawing each glyph masked onto the image gives:
+// glyph pixels of colour 0 punch holes into the silhouette that later frames keep, rows wrap
+// from -319 to 0, and new glyphs or digits show at once. Glyph records of other sizes than
+// 5 x 8 (a modified archive) are drawn the same way.
+TEST(IntroCredits, DigitFramesEqualGlyphByGlyphDrawing) {
+    struct Case {
+        uint16_t width_word;
+        uint8_t height;
+    };
+    const Case cases[] = {{40, 8}, {39, 8}, {48, 8}, {32, 8}, {40, 7}, {40, 9}, {44, 8}};
+    uint32_t seed = 7;
+    auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
+    for (const Case& c : cases) {
+        TempDir dir;
+        prepare_first_scenes_run(dir, first_scenes_entries(), 0);
+        IntroCredits scene;
+        choose_digits(scene);
+        auto new_glyphs = [&] {
+            for (int g = 0; g < 2; ++g) {
+                uint8_t* rec = scene.digit_glyphs.data() + g * digit_glyph_bytes;
+                rec[0] = static_cast<uint8_t>(c.width_word), rec[1] = static_cast<uint8_t>(c.width_word >> 8);
+                rec[2] = c.height, rec[3] = 0;
+                for (int i = 4; i < digit_glyph_bytes; ++i) rec[i] = next() % 5 == 0 ? 0 : static_cast<uint8_t>(next());
+            }
+        };
+        new_glyphs();
+        for (size_t i = 4; i < scene.screen_image.size(); ++i)
+            scene.screen_image[i] = next() % 9 == 0 ? 0 : static_cast<uint8_t>(1 + next() % 255);
+        scene.row_offsets[3] = -318;
+        std::vector<uint8_t> expected(scene.screen_image.begin() + 4, scene.screen_image.end());
+        auto offsets = scene.row_offsets;
+        for (int frame = 0; frame < 12; ++frame) {
+            if (frame == 6) new_glyphs();
+            if (frame == 9) scene.bits[5][17] = static_cast<int16_t>(1 - scene.bits[5][17]);
+            for (int r = 0; r < digit_rows; ++r) {
+                const DigitRowStart start = digit_row_start(offsets[r]);
+                int16_t x = start.x;
+                auto glyph = [&](int d) {
+                    const auto record = std::span<const uint8_t>(scene.digit_glyphs)
+                                            .subspan((scene.bits[r][d] != 0 ? 1 : 0) * digit_glyph_bytes, digit_glyph_bytes);
+                    draw_sprite_masked(x, static_cast<int16_t>(24 + 8 * r), record, expected, 0);
+                    x = static_cast<int16_t>(x + 5);
+                };
+                for (int d = start.digit; d <= digits_per_row; ++d) glyph(d);
+                for (int d = 1; d <= start.digit; ++d) glyph(d);
+                offsets[r] = static_cast<int16_t>(offsets[r] == -319 ? 0 : offsets[r] - 1);
+            }
+            draw_binary_digits(scene);
+            ASSERT_EQ(scene.row_offsets, offsets);
+            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), scene.screen_image.begin() + 4))
+                << "glyphs " << c.width_word << "/8 x " << int{c.height} << ", frame " << frame;
+        }
+    }
 }
 
 // Whether every display pixel, through the DAC, shows the colour that picture has at that pixel

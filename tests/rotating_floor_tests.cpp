@@ -71,7 +71,8 @@ TEST(RotatingFloor, DistanceTableTiesGoToEven) {
 
 TEST(RotatingFloor, TextureCoordinatesWrapInTwosComplement) {
     const std::pair<double, int> cases[] = {{-1.0, 63}, {-64.0, 0}, {64.0, 0}, {63.0, 63}, {62.5, 62},
-                                            {63.5, 0}, {-0.5, 0}, {-1.5, 62}, {802.4, 34}};
+                                            {63.5, 0}, {-0.5, 0}, {-1.5, 62}, {802.4, 34},
+                                            {32767.5, 0}, {-32768.5, 0}, {0x1p52 + 3, 3}, {-0x1p53 - 2, 62}};
     for (auto [coordinate, texel] : cases) EXPECT_EQ(floor_wrap(coordinate), texel) << coordinate;
 }
 
@@ -109,6 +110,49 @@ TEST(RotatingFloor, FirstColumnPairAtAngleZero) {
     const int expect = 49 + 64 * (15 % 3);
     for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 199}, {1, 199}}) EXPECT_EQ(pixel(floor, x, y), expect);
     EXPECT_EQ(pc().vga[0], expect);
+}
+
+// Each pixel pair, floor and ceiling, shows the texel its coordinates round to, computed here
+// one pixel at a time: any texel word (negative ones too), angles all round, offsets of either
+// sign up to the 16-bit limits.
+TEST(RotatingFloor, EveryPixelShowsTheTexelItsCoordinatesRoundTo) {
+    struct Case {
+        int16_t angle, offset_u, offset_v;
+    };
+    const Case cases[] = {{0, 0, 0}, {2, 802, 802}, {90, -3, 17}, {178, 32767, -32768}, {270, -32768, 32767},
+                          {358, -1201, 5}, {44, 12345, -9876}};
+    TempDir dir;
+    open_floor_archive(dir, VsyncMode::never);
+    RotatingFloor floor;
+    floor_setup(floor);
+    uint32_t seed = 1;
+    for (auto& byte : floor.floor_texture) byte = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+    const TrigTables& trig = run_state().trig;
+    for (const Case& c : cases) {
+        floor.angle = c.angle;
+        floor.offset_u = c.offset_u;
+        floor.offset_v = c.offset_v;
+        floor_draw(floor);
+        for (int x = -160; x <= 158; x += 2) {
+            const float a = static_cast<float>(static_cast<double>(trig.cos[c.angle]) -
+                                               x * static_cast<double>(trig.sin160[c.angle]));
+            const float b = static_cast<float>(x * static_cast<double>(trig.cos160[c.angle]) +
+                                               static_cast<double>(trig.sin[c.angle]));
+            for (int g = 1; g <= floor_rows_drawn; ++g) {
+                const int d = floor.distance_table[static_cast<size_t>(g)];
+                const int u = floor_wrap(c.offset_u + d * static_cast<double>(a));
+                const int v = floor_wrap(d * static_cast<double>(b) + c.offset_v);
+                int colour = floor_texel(floor, u, v);
+                if (g > floor_dark_start) colour = std::max(0, colour - (g - floor_dark_start));
+                const auto expect = static_cast<uint8_t>(colour);
+                for (int y : {g - 1, 200 - g})
+                    for (int column : {160 + x, 161 + x})
+                        ASSERT_EQ(pixel(floor, column, y), expect)
+                            << "angle " << c.angle << " offsets " << c.offset_u << "," << c.offset_v << " at "
+                            << column << "," << y;
+            }
+        }
+    }
 }
 
 TEST(RotatingFloor, FadesAndMotion) {

@@ -5,17 +5,6 @@
 namespace hollomer {
 namespace {
 
-struct SpriteSize {
-    int width = 0;
-    int height = 0;
-};
-
-// The width word divided by 8, rounded halves to even; the height is the low byte of its word.
-SpriteSize sprite_size(std::span<const uint8_t> image) {
-    if (image.size() < 4) return {};
-    return {static_cast<int>(std::nearbyint(image_width_word(image) / 8.0)), image[2]};
-}
-
 template <typename Plot>
 void for_each_sprite_pixel(int16_t x, int16_t y, std::span<const uint8_t> image,
                            std::span<uint8_t> destination, Plot plot) {
@@ -34,6 +23,11 @@ void for_each_sprite_pixel(int16_t x, int16_t y, std::span<const uint8_t> image,
 }
 
 }  // namespace
+
+SpriteSize sprite_size(std::span<const uint8_t> image) {
+    if (image.size() < 4) return {};
+    return {static_cast<int>(std::nearbyint(image_width_word(image) / 8.0)), image[2]};
+}
 
 uint16_t image_width_word(std::span<const uint8_t> image) {
     return image.size() < 2 ? 0 : static_cast<uint16_t>(image[0] | image[1] << 8);

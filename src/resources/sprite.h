@@ -13,6 +13,14 @@ inline constexpr int full_screen_image_bytes = 4 + 320 * 200;
 uint16_t image_width_word(std::span<const uint8_t> image);
 void set_image_header(std::span<uint8_t> image, uint16_t width_word, uint16_t height_word);
 
+// The size the sprite drawers use: the width word divided by 8, rounded halves to even; the
+// height is the low byte of its word. A record shorter than its header is 0 x 0.
+struct SpriteSize {
+    int width = 0;
+    int height = 0;
+};
+SpriteSize sprite_size(std::span<const uint8_t> image);
+
 // Draw image into a 320-wide destination at (x, y); colour 0 is transparent; destination row 0
 // and column 0 are never written.
 void draw_sprite(int16_t x, int16_t y, std::span<const uint8_t> image, std::span<uint8_t> destination);

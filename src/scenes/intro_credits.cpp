@@ -2,13 +2,16 @@
 // title's silhouette filled with scrolling binary digits, then the title itself.
 #include "scenes/intro_credits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <span>
 
 #include "runtime/random.h"
 #include "runtime/run_state.h"
 #include "music/music.h"
+#include "platform/machine.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
 #include "resources/font.h"
@@ -127,7 +130,11 @@ DigitRowStart digit_row_start(int16_t offset) {
             static_cast<int16_t>(back / digit_pitch + 1)};
 }
 
-void draw_binary_digits(IntroCredits& s) {
+namespace {
+
+// Glyph by glyph, as the sprite drawer clips and masks them: the definition of a digit frame,
+// used for glyph records of any size.
+void draw_digit_sprites(IntroCredits& s) {
     const std::span<const uint8_t> glyphs(s.digit_glyphs);
     const std::span<uint8_t> pixels = screen_pixels(s);
     for (int r = 0; r < digit_rows; ++r) {
@@ -144,6 +151,83 @@ void draw_binary_digits(IntroCredits& s) {
         };
         for (int d = start.digit; d <= digits_per_row; ++d) draw_digit(d);
         for (int d = 1; d <= start.digit; ++d) draw_digit(d);
+    }
+}
+
+// The rings hold glyphs of exactly one cell, 5 x 8, for rows whose offset is in its range.
+bool rings_apply(const IntroCredits& s) {
+    for (int16_t offset : s.row_offsets)
+        if (offset > 0 || offset < -(digit_ring_width - 1)) return false;
+    const std::span<const uint8_t> glyphs(s.digit_glyphs);
+    if (glyphs.size() < 2 * digit_glyph_bytes) return false;
+    for (int bit = 0; bit < 2; ++bit) {
+        const SpriteSize size = sprite_size(glyphs.subspan(bit * digit_glyph_bytes, digit_glyph_bytes));
+        if (size.width != digit_pitch || size.height != digit_row_height) return false;
+    }
+    return true;
+}
+
+void draw_rings(IntroCredits& s) {
+    DigitRings& rings = s.rings;
+    if (!rings.pixels.empty() && rings.glyphs == s.digit_glyphs && rings.bits == s.bits) return;
+    rings.glyphs = s.digit_glyphs;
+    rings.bits = s.bits;
+    rings.pixels.assign(static_cast<size_t>(digit_rows * digit_row_height * 2 * digit_ring_width), 0);
+    for (int r = 0; r < digit_rows; ++r)
+        for (int line = 0; line < digit_row_height; ++line) {
+            uint8_t* ring = rings.pixels.data() + (r * digit_row_height + line) * 2 * digit_ring_width;
+            for (int d = 1; d <= digits_per_row; ++d) {
+                const int bit = s.bits[r][d] != 0 ? 1 : 0;
+                const uint8_t* glyph_line =
+                    s.digit_glyphs.data() + bit * digit_glyph_bytes + image_header_bytes + line * digit_pitch;
+                std::copy_n(glyph_line, digit_pitch, ring + (d - 1) * digit_pitch);
+            }
+            std::copy_n(ring, digit_ring_width, ring + digit_ring_width);
+        }
+}
+
+// pixels[i] = pixels[i] != 0 ? source[i] : 0 for count pixels, eight at a time: a byte's top
+// bit after adding 0x7F to its low seven bits, or-ed with the byte, tells whether it is set.
+void keep_where_set(uint8_t* pixels, const uint8_t* source, int count) {
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7F, top = 0x8080808080808080;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t p, s;
+        std::memcpy(&p, pixels + i, 8);
+        std::memcpy(&s, source + i, 8);
+        const uint64_t set = (((p & low7) + low7) | p) & top;
+        const uint64_t kept = s & ((set >> 7) * 0xFF);
+        std::memcpy(pixels + i, &kept, 8);
+    }
+    for (; i < count; ++i) pixels[i] = pixels[i] != 0 ? source[i] : 0;
+}
+
+// The same pixels from the rings: each row line is one run of the ring copied where the
+// silhouette still is (a glyph's 0 pixels punch holes in it, for every later frame too).
+void draw_digit_rings(IntroCredits& s) {
+    draw_rings(s);
+    uint8_t* pixels = screen_pixels(s).data();
+    for (int r = 0; r < digit_rows; ++r) {
+        music_tick();
+        const DigitRowStart start = digit_row_start(s.row_offsets[r]);
+        // Columns 1 to the last glyph's right edge; column 0 is never drawn.
+        const int last = std::min(screen_width - 1, start.x + (digits_per_row + 1) * digit_pitch - 1);
+        const int first_place = (digit_pitch * (start.digit - 1) + 1 - start.x) % digit_ring_width;
+        for (int line = 0; line < digit_row_height; ++line) {
+            const uint8_t* ring =
+                s.rings.pixels.data() + (r * digit_row_height + line) * 2 * digit_ring_width + first_place;
+            uint8_t* row = pixels + screen_width * (digit_row_top + digit_row_height * r + line) + 1;
+            keep_where_set(row, ring, last);
+        }
+    }
+}
+
+}  // namespace
+
+void draw_binary_digits(IntroCredits& s) {
+    if (rings_apply(s)) draw_digit_rings(s);
+    else draw_digit_sprites(s);
+    for (int r = 0; r < digit_rows; ++r) {
         s.row_offsets[r] = static_cast<int16_t>(s.row_offsets[r] - 1);
         if (s.row_offsets[r] <= -320) s.row_offsets[r] = 0;
     }

@@ -18,6 +18,17 @@ inline constexpr int digit_glyph_bytes = 44;          // one 5x8 image record
 inline constexpr int digit_row_top = 24;              // row r has its top edge at 24 + 8r
 inline constexpr int digit_row_height = 8;
 
+inline constexpr int digit_ring_width = digits_per_row * digit_pitch;   // 320
+
+// The rows of digits as pixels, for glyphs of 5 x 8: per row, its 8 lines of the 320-pixel
+// ring, each line twice end to end so that any rotation of it is one contiguous run. Drawn
+// again only when the glyphs or the digits differ from those it was drawn from.
+struct DigitRings {
+    std::vector<uint8_t> pixels;                       // digit_rows x 8 x (2 x 320)
+    std::vector<uint8_t> glyphs;
+    std::array<std::array<int16_t, digits_per_row + 1>, 25> bits{};
+};
+
 // Every buffer the scene uses, zero-filled when the scene starts.
 struct IntroCredits {
     std::vector<uint8_t> screen_image = std::vector<uint8_t>(full_screen_image_bytes, 0);
@@ -32,6 +43,7 @@ struct IntroCredits {
     Palette fade_target{};
     std::vector<uint8_t> first_line_image = std::vector<uint8_t>(320 * 200, 0);
     std::vector<uint8_t> second_line_image = std::vector<uint8_t>(320 * 200, 0);
+    DigitRings rings;
 };
 
 // Draw the row offsets and digit bits from the run-wide generator: per row its offset
