@@ -82,8 +82,10 @@ const std::vector<OptionSpec>& option_specs() {
              else return false;
              return true;
          }},
-        {"midi-port", true, "CLIENT:PORT", "the ALSA sequencer port for --midi=port",
+        {"midi-port", true, "PORT", "the ALSA sequencer port for --midi=port: CLIENT:PORT or a name",
          [](HostOptions& o, std::string_view v) { o.midi_port = std::string(v); return !v.empty(); }},
+        {"list-midi-ports", false, "", "list the ALSA sequencer ports that --midi-port takes",
+         [](HostOptions& o, std::string_view) { o.list_midi_ports = true; return true; }},
         {"soundfont", true, "FILE", "the General MIDI soundfont for --midi=synth",
          [](HostOptions& o, std::string_view v) { o.soundfont = std::string(v); return !v.empty(); }},
         {"opl", true, "nuked|fast", "FM emulator: nuked (accurate, default) or fast",

@@ -20,6 +20,7 @@ enum class MidiOutput { synth, port, none };
 struct HostOptions {
     bool help = false;
     bool version = false;
+    bool list_midi_ports = false;
     FrontEndKind front_end = FrontEndKind::automatic;
     std::optional<std::string> dir;
     std::optional<std::string> frame_log;

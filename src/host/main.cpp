@@ -9,6 +9,7 @@
 #include "host/terminal/ansi_text.h"
 #include "host/host_options.h"
 #include "host/session.h"
+#include "host/sound/alsa_midi_port.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -26,6 +27,21 @@ std::string demo_usage_text() {
     print_usage();
     pc().hooks = {};
     return printed_text_to_terminal(printed, ::isatty(1));
+}
+
+// One line per port that --midi-port takes: its address and its name.
+int list_midi_ports() {
+    using namespace hollomer;
+    std::string why_not;
+    const std::vector<MidiPortInfo> ports = alsa_midi_ports(why_not);
+    if (!why_not.empty()) {
+        std::cerr << "hollomer: " << why_not << "\n";
+        return 1;
+    }
+    if (ports.empty()) std::cerr << "hollomer: no ALSA sequencer port takes MIDI\n";
+    for (const MidiPortInfo& p : ports) std::cout << p.client << ":" << p.port << " " << p.port_name << "\n";
+    std::cout << std::flush;
+    return std::cout ? 0 : 1;
 }
 
 }  // namespace
@@ -47,5 +63,6 @@ int main(int argc, char** argv) {
                   << "\nThe demo's own options:\n\n" << demo_usage_text() << std::flush;
         return 0;
     }
+    if (command_line.host.list_midi_ports) return list_midi_ports();
     return run_session(command_line);
 }
