@@ -15,10 +15,10 @@ bool file_exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The data directory of an installed copy: where it was configured to go, or beside the
-// executable's bin/ when the installation was moved to another prefix.
+// The data directory of an installed copy: beside the executable's bin/ (its own, also when
+// the installation was put under another prefix), else where it was configured to go.
 std::vector<std::string> installed_data_directories() {
-    std::vector<std::string> dirs = {HOLLOMER_DATA_DIR};
+    std::vector<std::string> dirs;
     char exe[4096];
     ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
@@ -26,6 +26,7 @@ std::vector<std::string> installed_data_directories() {
         auto slash = path.rfind('/');
         if (slash != std::string::npos) dirs.push_back(path.substr(0, slash) + "/../share/hollomer");
     }
+    dirs.push_back(HOLLOMER_DATA_DIR);
     return dirs;
 }
 

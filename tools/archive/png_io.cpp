@@ -173,4 +173,10 @@ void write_rgb_png(const std::string& path, int width, int height, const std::ve
     write_png(path, width, height, PNG_COLOR_TYPE_RGB, nullptr, {}, rgb.data(), 3);
 }
 
+void write_rgba_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (rgba.size() != static_cast<size_t>(width) * height * 4)
+        throw ToolError(path + ": picture data does not match its size");
+    write_png(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, nullptr, {}, rgba.data(), 4);
+}
+
 }  // namespace hollomer::tool

@@ -26,6 +26,7 @@ struct IndexedPicture {
 IndexedPicture read_png(const std::string& path);
 void write_indexed_png(const std::string& path, const IndexedPicture& picture);
 void write_rgb_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+void write_rgba_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 // The DAC's 6-bit components widened to 8 bits, and back.
 inline uint8_t widen_6_to_8(uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); }
