@@ -84,10 +84,12 @@ TEST(ArchiveTool, EveryEntryRoundTripsThroughItsReadableForms) {
             // Put back into a copy: the whole archive comes out the same.
             const std::string copy = dir.file("copy.bin");
             std::filesystem::copy_file(built_archive, copy, std::filesystem::copy_options::overwrite_existing);
-            r = run(dir, "replace " + q(copy) + " " + name + " " + q(readable));
+            // The file's name names the entry; the other forms name it on the command line.
+            const bool named_by_file = form == forms_of(name).front();
+            r = run(dir, "replace " + q(copy) + (named_by_file ? " " : " " + name + " ") + q(readable));
             ASSERT_EQ(r.status, 0) << name << form << ": " << r.err;
             EXPECT_EQ(file_bytes(copy), original) << name << " changed on its way through " << form;
-            if (form == forms_of(name).front()) build_sources += " " + q(readable);
+            if (named_by_file) build_sources += " " + q(readable);
         }
     // A new archive built from the folder of NAME.EXT.FORM files is the built one.
     const ToolRun r = run(dir, "build " + q(dir.file("rebuilt.bin")) + build_sources);
@@ -118,6 +120,16 @@ TEST(ArchiveTool, AddPutsANewEntryAtTheEnd) {
     EXPECT_EQ(entry_names(dir, dir.file("a.bin")), (std::vector<std::string>{"ONE.DAT", "TWO.DAT"}));
     ASSERT_EQ(run(dir, "extract " + q(dir.file("a.bin")) + " TWO.DAT " + q(dir.file("out.raw"))).status, 0);
     EXPECT_EQ(file_bytes(dir.file("out.raw")), (std::vector<uint8_t>{9, 8}));
+    // Without a name, the file's name is the entry's, with or without a form ending.
+    dir.write("THREE.DAT", {7});
+    dir.write("FOUR.DAT.raw", {6});
+    for (const std::string& source : {dir.file("THREE.DAT"), dir.file("FOUR.DAT.raw"), "FIVE.DAT=" + dir.file("two.raw")})
+        EXPECT_EQ(run(dir, "add " + q(dir.file("a.bin")) + " " + q(source)).status, 0) << source;
+    EXPECT_EQ(entry_names(dir, dir.file("a.bin")),
+              (std::vector<std::string>{"ONE.DAT", "TWO.DAT", "THREE.DAT", "FOUR.DAT", "FIVE.DAT"}));
+    const ToolRun unnamed = run(dir, "add " + q(dir.file("a.bin")) + " " + q(dir.file("two.raw")));
+    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_NE(unnamed.err.find("two.raw: the file name names no entry"), std::string::npos) << unnamed.err;
 }
 
 TEST(ArchiveTool, BadInputIsRefusedInOneLineAndDamagesNothing) {

@@ -190,7 +190,7 @@ TEST(InstalledProgram, BashCompletionOffersWhatTheHelpLists) {
 TEST(InstalledProgram, BashCompletionKnowsTheValuesAndTheArchivesEntries) {
     if (!bash_completion_installed()) GTEST_SKIP() << "bash-completion is not installed";
     TempDir dir;
-    for (const char* name : {"shot.png", "shot.txt", "frames.txt"}) dir.write(name, {});
+    for (const char* name : {"shot.png", "shot.txt", "frames.txt", "TITLE.PAL.txt"}) dir.write(name, {});
     const struct {
         const char* command;
         std::string typed;
@@ -207,6 +207,7 @@ TEST(InstalledProgram, BashCompletionKnowsTheValuesAndTheArchivesEntries) {
         {"hollomer-archive", "hollomer-archive extract " + build_dir + "/HOLLOMER.BIN TITLE", "TITLE.PAL\nTITLE.GFX\n"},
         {"hollomer-archive", "hollomer-archive --nearest replace " + build_dir + "/HOLLOMER.BIN FL",
          "FLOOR.PAL\nFLOOR.GFX\nFLAG.PAL\nFLAG.GFX\n"},
+        {"hollomer-archive", "hollomer-archive replace " + build_dir + "/HOLLOMER.BIN TITLE.P", "TITLE.PAL\nTITLE.PAL.txt\n"},
         {"hollomer-archive", "hollomer-archive list " + build_dir + "/HOLLOMER.B", build_dir + "/HOLLOMER.BIN\n"},
         {"hollomer-song", "hollomer-song roll " + build_dir + "/HOLLOMER.B", build_dir + "/HOLLOMER.BIN\n"},
     };

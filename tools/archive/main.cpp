@@ -19,12 +19,13 @@ constexpr const char* usage =
     "usage: hollomer-archive COMMAND ...\n"
     "  list FILE                  name, offset and length of every entry\n"
     "  extract FILE NAME [OUT]    write entry NAME to OUT (default: NAME, its bytes)\n"
-    "  add FILE NAME SRC          add a new entry NAME made from SRC\n"
-    "  replace FILE NAME SRC      replace entry NAME with one made from SRC\n"
-    "  build OUT SRC...           a new archive; SRC is NAME=PATH, or a PATH whose file name is\n"
-    "                             the entry's name, alone or with a form ending (TITLE.PAL.txt)\n"
+    "  add FILE [NAME] SRC        add a new entry NAME made from SRC\n"
+    "  replace FILE [NAME] SRC    replace entry NAME with one made from SRC\n"
+    "  build OUT SRC...           a new archive of the entries made from each SRC\n"
     "  preview FILE OUTDIR        a PNG of every picture, palette, font, screen and data entry\n"
     "  --help, --version          show this help or the version\n"
+    "Without NAME, SRC is NAME=PATH, or a PATH whose file name is the entry's name, alone or\n"
+    "with a form ending (TITLE.PAL.txt, TITLE.GFX.png, HOLLOMER.FMT.song, END.SCR.raw).\n"
     "Readable forms by file ending: .png pictures (indexed or truecolour) and palettes;\n"
     ".txt palettes, the font sheet, text screens, greetings and shapes; .song the song (HOLLOMER.FMT);\n"
     ".raw or anything else: the entry's bytes.\n"
@@ -102,9 +103,13 @@ int add_or_replace(const std::string& file, const std::string& name, const std::
     return 0;
 }
 
-// NAME=PATH, or PATH whose file name is the entry name, alone or with a form ending.
+// NAME=PATH, or PATH whose file name is the entry name, alone or with a form ending. The
+// name is checked; a PATH whose file name is no entry name says how to give one.
 std::pair<std::string, std::string> source_spec(const std::string& spec) {
-    if (const size_t eq = spec.find('='); eq != std::string::npos) return {spec.substr(0, eq), spec.substr(eq + 1)};
+    if (const size_t eq = spec.find('='); eq != std::string::npos && spec.rfind('/', eq) == std::string::npos) {
+        check_entry_name(spec.substr(0, eq));
+        return {spec.substr(0, eq), spec.substr(eq + 1)};
+    }
     std::string name = std::filesystem::path(spec).filename().string();
     for (const std::string ending : form_endings) {
         if (name.size() <= ending.size()) continue;
@@ -114,6 +119,12 @@ std::pair<std::string, std::string> source_spec(const std::string& spec) {
             name.resize(name.size() - ending.size());
             break;
         }
+    }
+    try {
+        check_entry_name(name);
+    } catch (const ToolError&) {
+        throw ToolError(spec + ": the file name names no entry; give NAME=PATH, or name the file NAME.EXT " +
+                        "or NAME.EXT.FORM (TITLE.GFX.png)");
     }
     return {name, spec};
 }
@@ -125,7 +136,6 @@ int build(const std::string& out, const std::vector<std::string>& sources, Colou
     std::vector<Source> given;
     for (const auto& spec : sources) {
         auto [name, path] = source_spec(spec);
-        check_entry_name(name);
         for (const Source& s : given)
             if (s.name == name) throw ToolError(spec + ": " + name + " is given twice");
         given.push_back({name, path});
@@ -172,8 +182,10 @@ int run(const std::vector<std::string>& arguments) {
     if (command == "-h" || command == "help") return std::fputs(usage, stdout) < 0 ? 1 : 0;
     if (command == "list" && n == 2) return list(a[1]);
     if (command == "extract" && (n == 3 || n == 4)) return extract(a[1], a[2], n == 4 ? a[3] : a[2]);
-    if (command == "add" && n == 4) return add_or_replace(a[1], a[2], a[3], c.colours, false);
-    if (command == "replace" && n == 4) return add_or_replace(a[1], a[2], a[3], c.colours, true);
+    if ((command == "add" || command == "replace") && (n == 3 || n == 4)) {
+        const auto [name, source] = n == 4 ? std::pair{a[2], a[3]} : source_spec(a[2]);
+        return add_or_replace(a[1], name, source, c.colours, command == "replace");
+    }
     if (command == "build" && n >= 2) return build(a[1], {a.begin() + 2, a.end()}, c.colours);
     if (command == "preview" && n == 3) return preview(a[1], a[2]);
     for (const char* known : {"list", "extract", "add", "replace", "build", "preview"})
