@@ -97,6 +97,49 @@ TEST(ArchiveTool, EveryEntryRoundTripsThroughItsReadableForms) {
     EXPECT_EQ(file_bytes(dir.file("rebuilt.bin")), original);
 }
 
+TEST(ArchiveTool, AnUnpackedFolderBuildsTheSameArchive) {
+    ASSERT_TRUE(std::filesystem::exists(built_archive));
+    TempDir dir;
+    // The built archive, and one whose title picture has a header of its own, which a PNG does
+    // not keep: that one comes out as bytes.
+    std::vector<uint8_t> title = {1, 2, 3, 4, 5, 6, 7, 0x00, 0x0A, 200, 0};
+    title.resize(title.size() + 64000, 3);
+    dir.write("pal.raw", std::vector<uint8_t>(768, 9));
+    dir.write("title.raw", title);
+    dir.write("extra.raw", {1, 2});
+    ASSERT_EQ(run(dir, "build " + q(dir.file("odd.bin")) + " TITLE.PAL=" + q(dir.file("pal.raw")) + " TITLE.GFX=" +
+                           q(dir.file("title.raw")) + " EXTRA.DAT=" + q(dir.file("extra.raw"))).status, 0);
+    for (const std::string& archive : {built_archive, dir.file("odd.bin")}) {
+        const std::string folder = dir.file("unpacked " + std::to_string(archive.size()));
+        const ToolRun r = run(dir, "unpack " + q(archive) + " " + q(folder));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string sources;
+        std::istringstream paths(r.out);
+        for (std::string path; std::getline(paths, path);) {
+            EXPECT_EQ(path.rfind(folder + "/", 0), 0u) << path;
+            sources += " " + q(path);
+        }
+        const ToolRun b = run(dir, "build " + q(dir.file("again.bin")) + sources);
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_TRUE(file_bytes(dir.file("again.bin")) == file_bytes(archive)) << archive;
+        if (archive == built_archive) {
+            EXPECT_EQ(r.err, "");
+            EXPECT_NE(r.out.find(folder + "/TITLE.GFX.png\n"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(folder + "/HOLLOMER.FMT.song\n"), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.out, folder + "/TITLE.PAL.txt\n" + folder + "/TITLE.GFX.raw\n" + folder + "/EXTRA.DAT.raw\n");
+            EXPECT_EQ(r.err, "hollomer-archive: TITLE.GFX: unpacked as its bytes (would not give the same bytes back)\n");
+        }
+    }
+    // An entry whose name would lead out of the folder is refused before anything is written.
+    dir.write("escape.bin", testing::build_archive({{"../x", {1}}}));
+    const ToolRun r = run(dir, "unpack " + q(dir.file("escape.bin")) + " " + q(dir.file("out")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot be a file name"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.raw")));
+}
+
 TEST(ArchiveTool, APicturesPngCarriesItsPalette) {
     ASSERT_TRUE(std::filesystem::exists(built_archive));
     TempDir dir;

@@ -2,6 +2,7 @@
 // them back, build a new archive, and write review pictures.
 #include <cctype>
 #include <cstdio>
+#include <system_error>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ constexpr const char* usage =
     "  add FILE [NAME] SRC        add a new entry NAME made from SRC\n"
     "  replace FILE [NAME] SRC    replace entry NAME with one made from SRC\n"
     "  build OUT SRC...           a new archive of the entries made from each SRC\n"
+    "  unpack FILE OUTDIR         every entry into OUTDIR as NAME.EXT.FORM, printing the paths\n"
+    "                             in the order that build takes them to make FILE again\n"
     "  preview FILE OUTDIR        a PNG of every picture, palette, font, screen and data entry\n"
     "  --help, --version          show this help or the version\n"
     "Without NAME, SRC is NAME=PATH, or a PATH whose file name is the entry's name, alone or\n"
@@ -89,6 +92,63 @@ int extract(const std::string& file, const std::string& name, const std::string&
     if (!entry) throw ToolError(file + ": no entry named " + name);
     entry_to_file(archive, *entry, out);
     return 0;
+}
+
+// The readable form an entry is unpacked in: its file ending.
+std::string unpacked_ending(const std::string& name) {
+    switch (entry_format(name).kind) {
+        case EntryKind::image_records:
+        case EntryKind::word_picture: return ".png";
+        case EntryKind::song: return ".song";
+        case EntryKind::raw: return ".raw";
+        default: return ".txt";
+    }
+}
+
+// Every entry into outdir as NAME.EXT.FORM, its paths printed in directory order, so that
+// `build` makes the same archive again from them. An entry whose readable form would not give
+// its bytes back as `build` reads it (damaged, or with a header or colours of its own) is
+// written as its bytes instead, with a line that says so.
+int unpack(const std::string& file, const std::string& outdir) {
+    const Archive archive = load(file);
+    for (size_t i = 0; i < archive.entries.size(); ++i) {
+        const std::string& name = archive.entries[i].name;
+        try {
+            check_entry_name(name);
+        } catch (const ToolError& e) {
+            throw ToolError(file + ": " + e.what() + ", which cannot be a file name");
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (archive.entries[j].name == name)
+                throw ToolError(file + ": holds " + name + " twice (only the first is ever read)");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(outdir, error);
+    if (error) throw ToolError(outdir + ": cannot make the folder (" + error.message() + ")");
+    for (const StoredEntry& entry : archive.entries) {
+        const std::string base = (std::filesystem::path(outdir) / entry.name).string();
+        std::string path = base + unpacked_ending(entry.name);
+        if (!path.ends_with(".raw")) {
+            std::string why;
+            try {
+                entry_to_file(archive, entry, path);
+                // What build knows when it makes the entry: the others, this one not yet.
+                Archive others = archive;
+                std::erase_if(others.entries, [&](const StoredEntry& e) { return e.name == entry.name; });
+                if (entry_from_file(entry.name, path, others).data != entry.data) why = "would not give the same bytes back";
+            } catch (const ToolError& e) {
+                why = e.what();
+            }
+            if (!why.empty()) {
+                std::filesystem::remove(path, error);
+                warn(entry.name + ": unpacked as its bytes (" + why + ")");
+                path = base + ".raw";
+            }
+        }
+        if (path.ends_with(".raw")) write_file_atomically(path, entry.data);
+        std::printf("%s\n", path.c_str());
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int add_or_replace(const std::string& file, const std::string& name, const std::string& source,
@@ -187,8 +247,9 @@ int run(const std::vector<std::string>& arguments) {
         return add_or_replace(a[1], name, source, c.colours, command == "replace");
     }
     if (command == "build" && n >= 2) return build(a[1], {a.begin() + 2, a.end()}, c.colours);
+    if (command == "unpack" && n == 3) return unpack(a[1], a[2]);
     if (command == "preview" && n == 3) return preview(a[1], a[2]);
-    for (const char* known : {"list", "extract", "add", "replace", "build", "preview"})
+    for (const char* known : {"list", "extract", "add", "replace", "build", "unpack", "preview"})
         if (command == known) return usage_error("wrong number of arguments for '" + command + "'");
     return usage_error("unknown command '" + command + "'");
 }
