@@ -8,3 +8,12 @@ if(HOLLOMER_SANITIZE)
                          -fno-sanitize-recover=undefined)
   target_link_options(hollomer_warnings INTERFACE -fsanitize=address,undefined)
 endif()
+if(HOLLOMER_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "HOLLOMER_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # Coverage for the fuzzer in every library; the harnesses link the fuzzer's own main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

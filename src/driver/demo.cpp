@@ -1,5 +1,6 @@
 #include "driver/demo.h"
 
+#include <algorithm>
 #include <string>
 
 #include "driver/options.h"
@@ -51,14 +52,21 @@ void open_archive() {
     }
 }
 
-void play_scene(void (*scene)(), const char* name) {
-    announce_scene(name);
-    scene();
-}
+struct Scene {
+    void (*play)();
+    const char* name;
+};
+
+constexpr Scene scenes[demo_scene_count] = {
+    {intro_credits, "intro_credits"},       {space_poem, "space_poem"},
+    {vector_balls, "vector_balls"},         {fire_bands, "fire_bands"},
+    {rotating_floor, "rotating_floor"},     {plasma_greetings, "plasma_greetings"},
+    {flag_memorial, "flag_memorial"},       {end_screen, "end_screen"},
+};
 
 }  // namespace
 
-void demo_main() {
+void demo_start_up() {
     RunState& run = run_state();
     open_archive();
 
@@ -79,16 +87,19 @@ void demo_main() {
     reserve_pattern_cells(run.pattern_cells, last_slot, last_row);
     load_song(song_name);
     set_graphics_mode();
+}
 
-    play_scene(intro_credits, "intro_credits");
-    play_scene(space_poem, "space_poem");
-    play_scene(vector_balls, "vector_balls");
-    play_scene(fire_bands, "fire_bands");
-    play_scene(rotating_floor, "rotating_floor");
-    play_scene(plasma_greetings, "plasma_greetings");
-    play_scene(flag_memorial, "flag_memorial");
-    announce_scene("end_screen");
-    end_screen();
+void demo_play_scenes(int first) {
+    for (int k = std::max(first, 0); k < demo_scene_count; ++k) {
+        announce_scene(scenes[k].name);
+        scenes[k].play();
+    }
+    end_program(0);   // not reached: the end screen ends the program
+}
+
+void demo_main() {
+    demo_start_up();
+    demo_play_scenes(0);
 }
 
 }  // namespace hollomer
