@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -92,7 +93,7 @@ void dos_seek(DosFile& file, int64_t position) {
 }
 
 int64_t dos_read(DosFile& file, std::span<uint8_t> out) {
-    std::memset(out.data(), 0, out.size());
+    std::fill(out.begin(), out.end(), uint8_t{0});
     const int64_t first = file.position;
     file.position += static_cast<int64_t>(out.size());
     if (file.bad_position || !file.handle || first > file.length) return 0;
