@@ -40,14 +40,14 @@ TEST(Driver, AnArchiveThatCannotBeUsedIsNamedAndKept) {
     };
     const Case cases[] = {
         {"truncated", [](const testing::TempDir& d, const std::vector<uint8_t>& b) { d.write("HOLLOMER.BIN", b); },
-         "HOLLOMER.BIN is damaged: entry DEMOFONT.BMF is truncated (" + std::to_string(full - 29) +
+         "hollomer: HOLLOMER.BIN is damaged: entry DEMOFONT.BMF is truncated (" + std::to_string(full - 29) +
              " bytes at offset 29, file has " + std::to_string(full - 10) + ")"},
         {"a directory", [](const testing::TempDir& d, const std::vector<uint8_t>&) { ::mkdir(d.file("HOLLOMER.BIN").c_str(), 0755); },
-         "HOLLOMER.BIN cannot be read: it is a directory"},
+         "hollomer: HOLLOMER.BIN cannot be read: it is a directory"},
         {"a dangling link", [](const testing::TempDir& d, const std::vector<uint8_t>&) {
              ASSERT_EQ(::symlink(d.file("gone").c_str(), d.file("HOLLOMER.BIN").c_str()), 0);
          },
-         "HOLLOMER.BIN cannot be read: it is a symbolic link to a file that does not exist"},
+         "hollomer: HOLLOMER.BIN cannot be read: it is a symbolic link to a file that does not exist"},
     };
     for (const auto& c : cases) {
         testing::TempDir dir;
@@ -62,13 +62,17 @@ TEST(Driver, AnArchiveThatCannotBeUsedIsNamedAndKept) {
     }
 }
 
-TEST(Driver, AnArchiveMissingWhereNoneCanBeCreatedIsNotFound) {
+TEST(Driver, ADirectoryThatIsNotThereIsSaidToBeMissing) {
     testing::TempDir dir;
-    ::testing::internal::CaptureStderr();
-    int status = testing::run_hollomer({"--headless", "--dir=" + dir.file("no-such-directory")});
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(status, 0);
-    EXPECT_NE(err.find("Cannot find HOLLOMER.BIN"), std::string::npos) << err;
+    dir.write("plain", {1});
+    for (const char* name : {"no-such-directory", "plain"}) {
+        ::testing::internal::CaptureStderr();
+        int status = testing::run_hollomer({"--headless", "--dir=" + dir.file(name)});
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, "hollomer: --dir=" + dir.file(name) + ": " +
+                           (std::string(name) == "plain" ? "not a directory" : "no such directory") + "\n");
+    }
 }
 
 TEST(Driver, HeadlessRunsGiveTheSameFrameLogTwice) {
@@ -86,11 +90,11 @@ TEST(Driver, HeadlessRunsGiveTheSameFrameLogTwice) {
 }
 
 TEST(HostOptions, HostWordsAreTakenOutOfTheTail) {
-    const char* argv[] = {"hollomer", "-noconfig", "--headless", "--scale=3", "--unknown", "/VSYNC1",
+    const char* argv[] = {"hollomer", "-noconfig", "--headless", "--scale=3", "-unknown", "/VSYNC1",
                           "--screenshot=12:a.png"};
     auto parsed = parse_command_line(7, argv);
     EXPECT_TRUE(parsed.errors.empty());
-    EXPECT_EQ(parsed.tail, "-noconfig --unknown /VSYNC1");
+    EXPECT_EQ(parsed.tail, "-noconfig -unknown /VSYNC1");
     EXPECT_EQ(parsed.host.scale, 3);
     ASSERT_EQ(parsed.host.screenshots.size(), 1u);
     EXPECT_EQ(parsed.host.screenshots[0].retrace, 12);

@@ -48,7 +48,9 @@ std::vector<char> play_headless(const testing::TempDir& dir, const std::vector<u
     run_state().options.output_port = port;
     std::string error;
     std::vector<std::string> notices;
-    AudioSessionPtr session = start_audio_session(options, false, notices, error);
+    SoundFiles files;
+    EXPECT_TRUE(open_sound_files(options, files, error)) << error;
+    AudioSessionPtr session = start_audio_session(options, false, std::move(files), notices, error);
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(session) << error;
     if (!session) return {};

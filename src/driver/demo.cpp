@@ -22,32 +22,8 @@ constexpr const char* font_name = "DEMOFONT.BMF";
 constexpr const char* song_name = "HOLLOMER.FMT";
 
 void open_archive() {
-    RunState& run = run_state();
-    const std::string archive = archive_name;
-    std::string error;
-    const bool opened = dos_open(run.archive, archive, error);
-    if (!opened && run.archive.missing) {
-        // No archive, and none could be created here (a directory that cannot be written):
-        // the same message as for the empty file that opening would have made.
-        print_line("Cannot find " + archive);
-        end_program(1);
-    }
-    if (!opened) {
-        print_line(archive + " cannot be read: " + error);
-        end_program(1);
-    }
-    if (run.archive.length == 0) {
-        // Only the file that opening made is taken away again; one that was there is the
-        // user's, and is left as it was.
-        const bool made_here = run.archive.created;
-        dos_close(run.archive);
-        if (made_here) dos_delete(archive);
-        print_line(made_here ? "Cannot find " + archive : archive + " is empty");
-        end_program(1);
-    }
-    if (const std::string fault = archive_file_fault(run.archive); !fault.empty()) {
-        dos_close(run.archive);
-        print_line(archive + " is damaged: " + fault);
+    if (const std::string fault = open_demo_archive(run_state().archive); !fault.empty()) {
+        print_line(fault);
         end_program(1);
     }
 }
@@ -65,6 +41,29 @@ constexpr Scene scenes[demo_scene_count] = {
 };
 
 }  // namespace
+
+std::string open_demo_archive(DosFile& file) {
+    const std::string archive = archive_name;
+    std::string error;
+    const bool opened = dos_open(file, archive, error);
+    // No archive, and none could be created here (a directory that cannot be written): the
+    // same message as for the empty file that opening would have made.
+    if (!opened && file.missing) return "Cannot find " + archive;
+    if (!opened) return archive + " cannot be read: " + error;
+    if (file.length == 0) {
+        // Only the file that opening made is taken away again; one that was there is the
+        // user's, and is left as it was.
+        const bool made_here = file.created;
+        dos_close(file);
+        if (made_here) dos_delete(archive);
+        return made_here ? "Cannot find " + archive : archive + " is empty";
+    }
+    if (const std::string fault = archive_file_fault(file); !fault.empty()) {
+        dos_close(file);
+        return archive + " is damaged: " + fault;
+    }
+    return {};
+}
 
 void demo_start_up() {
     RunState& run = run_state();

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <string>
+
+#include "platform/dos_file.h"
+
 namespace hollomer {
 
 inline constexpr int demo_scene_count = 8;
+
+// Open HOLLOMER.BIN in the DOS directory as the program does first, with its structure check.
+// Returns what is wrong in one line ("Cannot find HOLLOMER.BIN", "HOLLOMER.BIN is empty",
+// "HOLLOMER.BIN cannot be read: it is a directory", "HOLLOMER.BIN is damaged: ..."), the file
+// then closed, or an empty string with the file open. The host asks before the program runs,
+// so that such an archive is reported before a window opens.
+std::string open_demo_archive(DosFile& file);
 
 // The program: start-up, then the scenes. Ends through end_program.
 [[noreturn]] void demo_main();

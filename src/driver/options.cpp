@@ -1,6 +1,8 @@
 #include "driver/options.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 
@@ -133,6 +135,35 @@ std::string prepare_command_line(std::string_view tail) {
 
 bool usage_requested(std::string_view prepared) {
     return present(prepared, "?") || present(prepared, "-h");
+}
+
+DemoWordReading read_demo_word(std::string_view word, bool more_words_follow) {
+    const std::string w = prepare_command_line(word);
+    auto three_hex = [](std::string_view text) {
+        return text.size() == 3 && std::all_of(text.begin(), text.end(), [](char c) {
+                   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+               });
+    };
+    static constexpr std::string_view exact[] = {"?",       "-?",        "-h",        "-nosound",   "-adlib",
+                                                 "-sb",     "-mpu401",   "-vsync0",   "-vsync1",    "-vsync2",
+                                                 "-vsync3", "-oldskool", "-oldsk00l", "-oldschool", "-oldsch00l",
+                                                 "-noconfig"};
+    DemoWordReading reading;
+    reading.known = std::find(std::begin(exact), std::end(exact), w) != std::end(exact) ||
+                    (w.starts_with("-sb:") && three_hex(std::string_view(w).substr(4))) ||
+                    (w.starts_with("-mpu401:") && three_hex(std::string_view(w).substr(8))) ||
+                    (w == "-vsync" && more_words_follow);   // a space after it: when necessary
+    if (reading.known) return reading;
+    // What the demo looks for, in the order it looks.
+    static constexpr std::string_view looked_for[] = {"?",         "-h",         "-nosound",  "-mpu401",
+                                                      "-sb",       "-oldsk00l",  "-oldskool", "-oldsch00l",
+                                                      "-oldschool", "-vsync",    "-noconfig"};
+    for (std::string_view option : looked_for)
+        if (present(w, option)) {
+            reading.found = option;
+            break;
+        }
+    return reading;
 }
 
 VsyncMode run_speed_test() {

@@ -24,6 +24,15 @@ void print_usage();
 // True when the prepared command line asks for the usage text ("?" or "-h" anywhere).
 bool usage_requested(std::string_view prepared);
 
+// How the demo reads one word of its command tail: as one of its options, as a longer word
+// holding one (the demo finds its options anywhere in the line, so "-sb:zz" chooses the Sound
+// Blaster and "-hello" the usage text), or not at all.
+struct DemoWordReading {
+    bool known = false;          // exactly one of the demo's options
+    std::string found;           // otherwise: the option found inside it, empty when none is
+};
+DemoWordReading read_demo_word(std::string_view word, bool more_words_follow);
+
 // Read the command line, maybe show the configuration screen, and fill the run-wide options.
 // Ends the program after the usage text and on Esc in the configuration screen.
 void choose_options();

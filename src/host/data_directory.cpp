@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
+
+#include "platform/system_reason.h"
 
 namespace hollomer {
 namespace {
@@ -38,6 +41,20 @@ std::string choose_demo_directory(const HostOptions& options) {
     for (const auto& installed : installed_data_directories())
         if (file_exists(installed + "/" + archive_name)) return installed;
     return ".";
+}
+
+}  // namespace hollomer
+
+namespace hollomer {
+
+std::string demo_directory_fault(const HostOptions& options) {
+    if (!options.dir) return {};
+    struct stat st {};
+    const std::string given = "--dir=" + *options.dir + ": ";
+    if (::stat(options.dir->c_str(), &st) != 0)
+        return given + (errno == ENOENT ? std::string("no such directory") : plain_system_reason(errno));
+    if (!S_ISDIR(st.st_mode)) return given + "not a directory";
+    return {};
 }
 
 }  // namespace hollomer

@@ -11,4 +11,8 @@ namespace hollomer {
 // data directory that holds it, else the current directory.
 std::string choose_demo_directory(const HostOptions& options);
 
+// Why --dir cannot be the demo's directory ("--dir=/x: no such directory"), or an empty string
+// when it can (or was not given).
+std::string demo_directory_fault(const HostOptions& options);
+
 }  // namespace hollomer

@@ -1,5 +1,6 @@
 #include "host/host_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <string_view>
@@ -98,7 +99,43 @@ const std::vector<OptionSpec>& option_specs() {
     return specs;
 }
 
+// Edits (insertions, deletions, substitutions) that turn a into b.
+size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 }  // namespace
+
+std::optional<std::string_view> closest_host_option(std::string_view name) {
+    std::optional<std::string_view> best;
+    size_t best_distance = std::max<size_t>(2, name.size() / 3) + 1;
+    size_t prefix_matches = 0;
+    std::string_view prefix_match;
+    for (const auto& spec : option_specs()) {
+        const size_t d = edit_distance(name, spec.name);
+        if (d < best_distance) {
+            best_distance = d;
+            best = spec.name;
+        }
+        if (name.size() >= 3 && spec.name.starts_with(name)) {
+            ++prefix_matches;
+            prefix_match = spec.name;
+        }
+    }
+    if (!best && prefix_matches == 1) best = prefix_match;
+    return best;
+}
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     ParsedCommandLine result;
@@ -131,7 +168,17 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                 break;
             }
         }
-        // Unknown words, --words included, belong to the demo, which ignores what it does not know.
+        // A --word is the host's: one it does not know is a mistake, not something for the demo.
+        if (!taken && word.starts_with("--")) {
+            const std::string_view name = word.substr(2, word.find('=') == std::string_view::npos
+                                                             ? std::string_view::npos
+                                                             : word.find('=') - 2);
+            std::string error = "unknown option '" + std::string(word.substr(0, 2 + name.size())) + "'";
+            if (auto close = closest_host_option(name)) error += " (did you mean '--" + std::string(*close) + "'?)";
+            result.errors.push_back(error);
+            continue;
+        }
+        // Every other word belongs to the demo, which ignores what it does not know.
         if (!taken) {
             if (!result.tail.empty()) result.tail += ' ';
             result.tail += word;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hollomer {
@@ -46,6 +47,10 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv);
+
+// The host option whose name is closest to name (a misspelling, the start of one), if any is
+// close enough to be meant.
+std::optional<std::string_view> closest_host_option(std::string_view name);
 
 // The help text of the host options.
 std::string host_options_help();

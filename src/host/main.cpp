@@ -49,11 +49,9 @@ int list_midi_ports() {
 int main(int argc, char** argv) {
     using namespace hollomer;
     ParsedCommandLine command_line = parse_command_line(argc, argv);
+    // One line for each mistake; --help lists the options.
     for (const auto& error : command_line.errors) std::cerr << "hollomer: " << error << "\n";
-    if (!command_line.errors.empty()) {
-        std::cerr << "Try 'hollomer --help'.\n";
-        return 2;
-    }
+    if (!command_line.errors.empty()) return 2;
     if (command_line.host.version) {
         std::cout << "hollomer " << HOLLOMER_VERSION << "\n";
         return 0;

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "host/dos_prompt.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
+#include "host/stop_signals.h"
 #include "host/sound/audio_session.h"
 #include "host/terminal/ansi_text.h"
 #include "music/music.h"
@@ -50,8 +53,56 @@ struct Session {
     std::vector<PrintedText> printed;     // kept for the usage text only
     std::string last_scene;
     std::chrono::steady_clock::time_point last_present{};
-    std::vector<std::string> problems;
+    std::vector<std::string> problems;    // lines for the end of the run
+    uint16_t mpu_base = 0x330;            // where the emulated MPU-401 answers
 };
+
+// A line about the run that does not stop it. A terminal that shows the demo would draw over
+// it, so there it waits for the end.
+void notice(Session& s, const std::string& line) {
+    if (s.front_end && s.front_end->name == "terminal") s.problems.push_back(line);
+    else std::cerr << "hollomer: " << line << "\n";
+}
+
+// Words of the demo's command tail that it reads as none of its options: passed on as they
+// are (the demo ignores them), but said, so that a misspelt one is seen.
+void report_unknown_demo_words(const std::string& tail) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at < tail.size();) {
+        const size_t end = std::min(tail.find(' ', at), tail.size());
+        if (end > at) words.push_back(tail.substr(at, end - at));
+        at = end + 1;
+    }
+    for (size_t k = 0; k < words.size(); ++k) {
+        const std::string& word = words[k];
+        const DemoWordReading reading = read_demo_word(word, k + 1 < words.size());
+        if (reading.known) continue;
+        std::string line = reading.found.empty()
+                               ? "the demo ignores '" + word + "'"
+                               : "the demo does not know '" + word + "'; it reads the '" + reading.found + "' in it";
+        // A host option written with one dash.
+        if (reading.found.empty() && word.size() > 1 && word[0] == '-')
+            if (auto close = closest_host_option(std::string_view(word).substr(1, word.find('=') - 1)))
+                line += " (did you mean '--" + std::string(*close) + "'?)";
+        std::cerr << "hollomer: " << line << "\n";
+    }
+}
+
+// The archive as the program will find it: a missing, empty, unreadable or damaged one is
+// said in one line now, before any window opens or any file is made.
+bool archive_usable(const HostOptions& options, const std::string& directory) {
+    if (const std::string fault = demo_directory_fault(options); !fault.empty()) {
+        std::cerr << "hollomer: " << fault << "\n";
+        return false;
+    }
+    set_dos_directory(directory);
+    DosFile archive;
+    const std::string fault = open_demo_archive(archive);
+    dos_close(archive);
+    if (fault.empty()) return true;
+    std::cerr << "hollomer: " << fault << "\n";
+    return false;
+}
 
 // The outputs that record the display. False (said why) when one cannot be written.
 bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& outputs) {
@@ -64,7 +115,15 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
         }
         outputs.push_back(std::move(*log));
     }
-    if (!options.screenshots.empty()) outputs.push_back(screenshot_output(options.screenshots));
+    if (!options.screenshots.empty()) {
+        std::string error;
+        auto shots = screenshot_output(options.screenshots, error);
+        if (!shots) {
+            std::cerr << "hollomer: " << error << "\n";
+            return false;
+        }
+        outputs.push_back(std::move(*shots));
+    }
     return true;
 }
 
@@ -83,11 +142,11 @@ bool read_key_script(const HostOptions& options, KeyFeed& feed) {
 
 // The emulated PC as the program finds it: the DOS prompt on the screen, the directory and
 // the command tail it was started with.
-void power_on(const ParsedCommandLine& command_line, bool headless) {
+void power_on(const ParsedCommandLine& command_line, const std::string& directory, bool headless) {
     reset_machine(headless ? TimeSource::virtual_time : TimeSource::real_time);
     reset_run_state();
     reset_music();
-    set_dos_directory(choose_demo_directory(command_line.host));
+    set_dos_directory(directory);
     set_command_tail(command_line.tail);
     write_dos_prompt_screen(pc(), command_line.tail);
 }
@@ -102,7 +161,18 @@ bool present_if_due(Session& s) {
     return true;
 }
 
+// A headless run stopped by SIGINT or SIGTERM ends as a window's does: the outputs are
+// completed with what the run made so far.
+void stop_if_signalled(Session& s) {
+    if (!s.headless) return;
+    if (const int signal_number = pending_stop_signal()) {
+        std::cerr << "hollomer: " << (signal_number == SIGTERM ? "terminated" : "interrupted") << "\n";
+        end_program(stop_signal_status(signal_number));
+    }
+}
+
 void on_retrace(Session& s) {
+    stop_if_signalled(s);
     s.keys.idle_polls = 0;
     for (auto& output : s.outputs)
         if (output.on_retrace) output.on_retrace(s.m);
@@ -114,12 +184,24 @@ void on_retrace(Session& s) {
 }
 
 void on_scene_start(Session& s, const char* name) {
+    // The demo has chosen its music device by the first scene. An MPU-401 where none answers
+    // plays silently, as it would on a PC without one there; said, with the way to move ours.
+    const DemoOptions& demo = run_state().options;
+    if (s.last_scene.empty() && demo.output_kind == MusicOutputKind::mpu401 && demo.output_port != s.mpu_base) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "nothing answers at %x, so the MIDI music is silent (the emulated MPU-401 is at %x; "
+                      "--mpu-base=%x moves it)",
+                      unsigned{demo.output_port}, unsigned{s.mpu_base}, unsigned{demo.output_port});
+        notice(s, line);
+    }
     s.last_scene = name;
     for (auto& output : s.outputs)
         if (output.on_scene_start) output.on_scene_start(s.m, name);
 }
 
 void on_key_poll_empty(Session& s) {
+    stop_if_signalled(s);
     Machine& m = s.m;
     KeyFeed& keys = s.keys;
     if (s.front_end) {
@@ -154,6 +236,8 @@ void attach_hooks(Session& s, bool usage_only) {
         hooks.on_tick_read = [&s] {
             if (present_if_due(s)) s.front_end->poll_input(s.m);
         };
+    else
+        hooks.on_tick_read = [&s] { stop_if_signalled(s); };
     hooks.on_scene_start = [&s](const char* name) { on_scene_start(s, name); };
     hooks.on_key_poll_empty = [&s] { on_key_poll_empty(s); };
     hooks.on_print_line = [&s](const std::string& line) { s.last_printed_line = line; };
@@ -183,22 +267,28 @@ void leave_text_screen_on_terminal(const Machine& m) {
 }
 
 // Completes the outputs and says how the run went: notices first, then the demo's last line
-// when it stopped with a message, then the usage or end text where it belongs.
-void finish_session(Session& s, AudioSession& audio, int status, bool usage_only) {
+// when it stopped with a message, then the usage or end text where it belongs. Returns the
+// exit status: the demo's, or 1 when it ended well but an output could not be written.
+int finish_session(Session& s, AudioSession& audio, int status, bool usage_only) {
     dos_close(run_state().archive);
-    finish_audio_session(audio, s.problems);
+    bool files_complete = finish_audio_session(audio, s.problems);
     // The front end gives the terminal back first, so that what follows stays on the screen.
     if (s.front_end) s.front_end->close(s.m, status);
-    for (auto& output : s.outputs)
+    for (auto& output : s.outputs) {
+        const size_t before = s.problems.size();
         if (output.finish) output.finish(s.problems);
+        if (s.problems.size() != before) files_complete = false;
+    }
+    if (s.headless) restore_stop_signals();
     // The end text comes last, so that it stays where the shell's prompt follows.
     for (const auto& problem : s.problems) std::cerr << "hollomer: " << problem << "\n";
-    if (status == 1 && !s.last_printed_line.empty()) std::cerr << s.last_printed_line << "\n";
+    if (status == 1 && !s.last_printed_line.empty()) std::cerr << "hollomer: " << s.last_printed_line << "\n";
     std::cerr << std::flush;
     if (usage_only && status == 0)
         std::cout << printed_text_to_terminal(s.printed, ::isatty(1)) << std::flush;
     if (status == 0 && s.last_scene == "end_screen" && s.m.mode == DisplayMode::text && ::isatty(1))
         leave_text_screen_on_terminal(s.m);
+    return status == 0 && !files_complete ? 1 : status;
 }
 
 }  // namespace
@@ -207,33 +297,43 @@ int run_session(const ParsedCommandLine& command_line) {
     const HostOptions& options = command_line.host;
     // The usage text goes to standard output; no window is opened for it.
     const bool usage_only = usage_requested(prepare_command_line(command_line.tail));
+    if (!usage_only) report_unknown_demo_words(command_line.tail);
 
-    // Mistakes in the host's own outputs are reported before any window or terminal is taken.
+    // Mistakes are reported before any window or terminal is taken, and the outputs are made
+    // (as .part files) only once everything else is known to be right, so that a run that
+    // cannot start leaves every file as it was.
     Session s;
-    if (!open_display_outputs(options, s.outputs) || !read_key_script(options, s.keys)) return 1;
+    s.mpu_base = options.mpu_base;
+    const std::string directory = choose_demo_directory(options);
+    if (!read_key_script(options, s.keys) || !archive_usable(options, directory)) return 1;
+    SoundFiles sound_files;
+    std::string error;
+    if (!open_display_outputs(options, s.outputs)) return 1;
+    if (!open_sound_files(options, sound_files, error)) {
+        std::cerr << "hollomer: " << error << "\n";
+        return 1;
+    }
     FrontEndChoice choice = choose_front_end(options, usage_only);
     if (choice.failed) return 1;
     s.front_end = std::move(choice.front_end);
     s.headless = !s.front_end;
 
-    power_on(command_line, s.headless);
-    std::string audio_error;
+    power_on(command_line, directory, s.headless);
     std::vector<std::string> audio_notices;
-    AudioSessionPtr audio = start_audio_session(options, !s.headless, audio_notices, audio_error);
+    AudioSessionPtr audio = start_audio_session(options, !s.headless, std::move(sound_files), audio_notices, error);
     if (!audio) {
-        std::cerr << "hollomer: " << audio_error << "\n";
+        std::cerr << "hollomer: " << error << "\n";
         return 1;
     }
-    // A line on a terminal that shows the demo would be drawn over; it waits for the end.
-    for (auto& notice : audio_notices) {
-        if (s.front_end && s.front_end->name == "terminal") s.problems.push_back(notice);
-        else std::cerr << "hollomer: " << notice << "\n";
-    }
+    for (auto& line : audio_notices) notice(s, line);
 
+    if (s.headless) {
+        clear_stop_signal();
+        catch_stop_signals();
+    }
     attach_hooks(s, usage_only);
     const int status = run_demo();
-    finish_session(s, *audio, status, usage_only);
-    return status;
+    return finish_session(s, *audio, status, usage_only);
 }
 
 }  // namespace hollomer

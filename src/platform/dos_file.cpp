@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/system_reason.h"
+
 namespace hollomer {
 namespace {
 
@@ -20,15 +22,6 @@ std::string path_of(const std::string& name) {
     const std::string& dir = directory_setting();
     if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-// The system's reason in plain words: "permission denied", "it is a directory".
-std::string system_reason(int error) {
-    if (error == EISDIR) return "it is a directory";
-    std::string reason = std::strerror(error);
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z' && (reason.size() < 2 || reason[1] >= 'a'))
-        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-    return reason;
 }
 
 }  // namespace
@@ -54,7 +47,7 @@ bool dos_open(DosFile& file, const std::string& name, std::string& error) {
         fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);  // an installed, read-only archive
     if (fd < 0) {
         file.missing = errno == ENOENT;
-        error = system_reason(errno);
+        error = plain_system_reason(errno);
         return false;
     }
     struct stat st {};
@@ -65,7 +58,7 @@ bool dos_open(DosFile& file, const std::string& name, std::string& error) {
     }
     file.handle = ::fdopen(fd, "rb");
     if (!file.handle) {
-        error = system_reason(errno);
+        error = plain_system_reason(errno);
         ::close(fd);
         return false;
     }

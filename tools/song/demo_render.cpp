@@ -82,7 +82,12 @@ bool render_with_demo_music(const DemoRenderRequest& request, std::string& error
     outputs.soundfont = request.soundfont;
     // The General MIDI synthesizer only when its sound is wanted.
     outputs.midi = request.midi && request.wav ? MidiOutput::synth : MidiOutput::none;
-    AudioSessionPtr audio = start_audio_session(outputs, false, problems, error);
+    SoundFiles files;
+    if (!open_sound_files(outputs, files, error)) {
+        dos_close(run.archive);
+        return false;
+    }
+    AudioSessionPtr audio = start_audio_session(outputs, false, std::move(files), problems, error);
     if (!audio) {
         dos_close(run.archive);
         return false;

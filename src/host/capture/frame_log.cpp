@@ -1,29 +1,35 @@
 #include "host/capture/frame_log.h"
 
-#include <fstream>
+#include <cinttypes>
 #include <memory>
+#include <vector>
 
 #include "host/capture/display_hash.h"
+#include "host/output_file.h"
 #include "platform/platform.h"
 
 namespace hollomer {
 
 std::optional<RunOutput> open_frame_log(const std::string& path, std::string& error) {
-    auto log = std::make_shared<std::ofstream>(path, std::ios::out | std::ios::trunc);
-    if (!*log) {
-        error = "cannot write the frame log " + path;
-        return std::nullopt;
-    }
+    struct Log {
+        std::vector<char> buffer = std::vector<char>(1 << 16);   // outlives the file's stream
+        OutputFile file;
+    };
+    auto log = std::make_shared<Log>();
+    if (!log->file.open(path, error)) return std::nullopt;
+    std::setvbuf(log->file.file(), log->buffer.data(), _IOFBF, log->buffer.size());
     RunOutput out;
     out.on_retrace = [log](const Machine& m) {
-        *log << m.clock.retraces << ' ' << display_mode_name(m) << ' ' << display_sha256(m) << '\n';
+        std::fprintf(log->file.file(), "%" PRId64 " %s %s\n", m.clock.retraces, display_mode_name(m),
+                     display_sha256(m).c_str());
     };
     out.on_scene_start = [log](const Machine& m, const char* scene) {
-        *log << "scene " << scene << ' ' << m.clock.retraces << ' ' << read_tick_counter() << '\n';
+        std::fprintf(log->file.file(), "scene %s %" PRId64 " %u\n", scene, m.clock.retraces,
+                     unsigned{read_tick_counter()});
     };
     out.finish = [log](std::vector<std::string>& problems) {
-        log->flush();
-        if (!*log) problems.push_back("the frame log could not be written completely");
+        std::string error;
+        if (!log->file.commit(true, error)) problems.push_back(error);
     };
     return out;
 }

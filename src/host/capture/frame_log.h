@@ -9,7 +9,8 @@
 
 namespace hollomer {
 
-// Opens path for writing; nullopt with error set when it cannot.
+// Opens path's .part file for writing (see host/output_file.h); nullopt with error set when it
+// cannot. The log gets its name when the run has ended.
 std::optional<RunOutput> open_frame_log(const std::string& path, std::string& error);
 
 }  // namespace hollomer

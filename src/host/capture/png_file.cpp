@@ -2,15 +2,12 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <vector>
-
 namespace hollomer {
 
-bool write_png_rgb24(const std::string& path, int width, int height, std::span<const uint8_t> rgb,
-                     std::string& error) {
+bool write_png_rgb24(OutputFile& out, int width, int height, std::span<const uint8_t> rgb, std::string& error) {
     if (rgb.size() < static_cast<size_t>(width) * height * 3) {
-        error = path + ": picture data too short";
+        error = "cannot write " + out.name() + ": the picture data is too short";
+        out.discard();
         return false;
     }
     png_image image{};
@@ -18,18 +15,18 @@ bool write_png_rgb24(const std::string& path, int width, int height, std::span<c
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    const std::string temporary = path + ".part";
-    if (!png_image_write_to_file(&image, temporary.c_str(), 0, rgb.data(), width * 3, nullptr)) {
-        error = path + ": " + image.message;
-        std::remove(temporary.c_str());
+    if (!png_image_write_to_stdio(&image, out.file(), 0, rgb.data(), width * 3, nullptr)) {
+        error = "cannot write " + out.name() + ": " + image.message;
+        out.discard();
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": cannot rename the finished file into place";
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return out.commit(true, error);
+}
+
+bool write_png_rgb24(const std::string& path, int width, int height, std::span<const uint8_t> rgb,
+                     std::string& error) {
+    OutputFile out;
+    return out.open(path, error) && write_png_rgb24(out, width, height, rgb, error);
 }
 
 }  // namespace hollomer

@@ -15,7 +15,8 @@ namespace hollomer {
 struct RunOutput {
     std::function<void(const Machine&)> on_retrace;                       // display settled
     std::function<void(const Machine&, const char* scene)> on_scene_start;
-    // The run has ended: complete the output; anything that went wrong is one line each.
+    // The run has ended: complete the output; anything that went wrong is one line each, and
+    // every line is a failure to write it (the run then ends with status 1).
     std::function<void(std::vector<std::string>& problems)> finish;
 };
 

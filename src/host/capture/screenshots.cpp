@@ -10,33 +10,41 @@
 
 namespace hollomer {
 
-RunOutput screenshot_output(const std::vector<ScreenshotRequest>& requests) {
-    // The paths still to be written, by retrace; problems found on the way wait for the end.
+std::optional<RunOutput> screenshot_output(const std::vector<ScreenshotRequest>& requests, std::string& error) {
+    // The files still to be written, by retrace, each open as its .part file from the start;
+    // problems found on the way wait for the end.
     struct Pending {
-        std::map<int64_t, std::vector<std::string>> paths;
+        std::map<int64_t, std::vector<OutputFile>> files;
         std::vector<std::string> problems;
     };
     auto pending = std::make_shared<Pending>();
-    for (const auto& shot : requests) pending->paths[shot.retrace].push_back(shot.path);
+    for (const auto& shot : requests) {
+        OutputFile file;
+        if (!file.open(shot.path, error)) return std::nullopt;
+        pending->files[shot.retrace].push_back(std::move(file));
+    }
 
     RunOutput out;
     out.on_retrace = [pending](const Machine& m) {
-        auto it = pending->paths.find(m.clock.retraces);
-        if (it == pending->paths.end()) return;
+        auto it = pending->files.find(m.clock.retraces);
+        if (it == pending->files.end()) return;
         RenderedPicture picture = render_display(m);
-        for (const auto& path : it->second) {
-            std::string error;
-            if (!write_png_rgb24(path, picture.width, picture.height, picture.rgb, error))
-                pending->problems.push_back("screenshot: " + error);
+        for (auto& file : it->second) {
+            std::string problem;
+            if (!write_png_rgb24(file, picture.width, picture.height, picture.rgb, problem))
+                pending->problems.push_back(problem);
         }
-        pending->paths.erase(it);
+        pending->files.erase(it);
     };
     out.finish = [pending](std::vector<std::string>& problems) {
         problems.insert(problems.end(), pending->problems.begin(), pending->problems.end());
-        for (const auto& [retrace, paths] : pending->paths)
-            for (const auto& path : paths)
-                problems.push_back("screenshot " + path + ": the run ended before retrace " +
+        for (auto& [retrace, files] : pending->files)
+            for (auto& file : files) {
+                problems.push_back("cannot write " + file.name() + ": the run ended before retrace " +
                                    std::to_string(retrace));
+                file.discard();
+            }
+        pending->files.clear();
     };
     return out;
 }

@@ -1,6 +1,8 @@
 // Screenshots taken at chosen retraces, as PNG files of the display.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "host/capture/run_output.h"
@@ -8,6 +10,8 @@
 
 namespace hollomer {
 
-RunOutput screenshot_output(const std::vector<ScreenshotRequest>& requests);
+// Opens every screenshot's .part file (see host/output_file.h); nullopt with error set when one
+// cannot be. Each PNG gets its name at its retrace.
+std::optional<RunOutput> screenshot_output(const std::vector<ScreenshotRequest>& requests, std::string& error);
 
 }  // namespace hollomer

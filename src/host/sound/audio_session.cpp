@@ -21,7 +21,7 @@ struct AudioSession {
     std::string wav_path;
     std::vector<float> wav_frames;
     std::optional<MidiRecording> midi_recording;
-    std::string midi_file_path;
+    OutputFile midi_file;
     PortLog port_log;
     std::vector<std::string> problems;
 };
@@ -56,18 +56,19 @@ void AudioSessionDeleter::operator()(AudioSession* s) const {
         s->hardware->sink = nullptr;
         s->hardware->on_access = nullptr;
     }
-    if (s->wav) {
-        std::string ignored;
-        wav_close(s->wav, ignored);
-    }
-    if (s->port_log.file) {
-        std::string ignored;
-        port_log_close(s->port_log, ignored);
-    }
+    // Files that finish_audio_session did not complete are left unfinished: their .part files
+    // go with them.
+    if (s->wav) wav_discard(s->wav);
     delete s;
 }
 
-AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time,
+bool open_sound_files(const HostOptions& options, SoundFiles& files, std::string& error) {
+    return (!options.wav || files.wav.open(*options.wav, error)) &&
+           (!options.midi_file || files.midi_file.open(*options.midi_file, error)) &&
+           (!options.port_log || files.port_log.open(*options.port_log, error));
+}
+
+AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, SoundFiles files,
                                     std::vector<std::string>& notices, std::string& error) {
     AudioSessionPtr s(new AudioSession);
     s->hardware = std::make_shared<SoundHardware>();
@@ -93,20 +94,20 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time,
         s->realtime = open_realtime_audio(soundfont, options.opl == "fast", pc().clock.wall_start, why);
         if (!s->realtime) notices.push_back("no audio device (" + why + "); playing silently");
     }
-    if (options.wav) {
-        s->wav = wav_open(*options.wav, error);
+    if (files.wav.is_open()) {
+        s->wav = wav_open(std::move(files.wav), error);
         if (!s->wav) return nullptr;
         s->wav_renderer = std::make_unique<SoundRenderer>();
         s->wav_renderer->soundfont = soundfont;
         s->wav_renderer->fast_opl = options.opl == "fast";
         s->wav_frames.resize(2 * wav_chunk_frames);
     }
-    if (options.midi_file) {
+    if (files.midi_file.is_open()) {
         s->midi_recording.emplace();
-        s->midi_file_path = *options.midi_file;
+        s->midi_file = std::move(files.midi_file);
     }
-    if (options.port_log) {
-        if (!port_log_open(s->port_log, *options.port_log, error)) return nullptr;
+    if (files.port_log.is_open()) {
+        port_log_open(s->port_log, std::move(files.port_log));
         s->hardware->on_access = [log = &s->port_log](int64_t t, bool out, uint16_t port, uint8_t v) {
             port_log_access(*log, t, out, port, v);
         };
@@ -116,7 +117,7 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time,
     return s;
 }
 
-void finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
+bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
     s.hardware->sink = nullptr;
     s.hardware->on_access = nullptr;
     if (s.realtime)
@@ -124,18 +125,23 @@ void finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
     s.realtime.reset();
     s.midi_port.reset();
     std::string error;
+    bool complete = true;
+    auto failed = [&] {
+        problems.push_back(error);
+        complete = false;
+    };
     if (s.wav_renderer) {
         sound_advance(*s.wav_renderer, pc().clock.now_us);
         sound_finish(*s.wav_renderer);
         write_ready_wav(s);
         for (auto& p : s.wav_renderer->problems) problems.push_back(p);
         WavFile* wav = std::exchange(s.wav, nullptr);
-        if (!wav_close(wav, error)) problems.push_back(error);
+        if (!wav_close(wav, error)) failed();
     }
-    if (s.midi_recording &&
-        !write_file_atomically(s.midi_file_path, standard_midi_file(*s.midi_recording), error))
-        problems.push_back(error);
-    if (s.port_log.file && !port_log_close(s.port_log, error)) problems.push_back(error);
+    if (s.midi_recording && !write_output_bytes(s.midi_file, standard_midi_file(*s.midi_recording), error))
+        failed();
+    if (s.port_log.file && !port_log_close(s.port_log, error)) failed();
+    return complete;
 }
 
 }  // namespace hollomer

@@ -2,22 +2,14 @@
 
 #include <sndfile.h>
 
-#include <cerrno>
-#include <cstring>
+#include <unistd.h>
+
 #include <vector>
 
 #include "host/sound/sound_renderer.h"
 
 namespace hollomer {
 namespace {
-
-std::string part_name(const std::string& path) { return path + ".part"; }
-
-bool rename_into_place(const std::string& path, std::string& error) {
-    if (std::rename(part_name(path).c_str(), path.c_str()) == 0) return true;
-    error = "cannot rename " + part_name(path) + " to " + path + ": " + std::strerror(errno);
-    return false;
-}
 
 void put_variable_length(std::vector<uint8_t>& out, uint32_t value) {
     uint8_t bytes[5];
@@ -34,23 +26,25 @@ void put_be(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }  // namespace
 
 struct WavFile {
+    OutputFile out;
     SNDFILE* file = nullptr;
-    std::string path;
     bool ok = true;
     std::vector<int16_t> pcm;
 };
 
-WavFile* wav_open(const std::string& path, std::string& error) {
+WavFile* wav_open(OutputFile out, std::string& error) {
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(part_name(path).c_str(), SFM_WRITE, &info);
+    // libsndfile writes through the .part file's descriptor and leaves closing it to us.
+    std::fflush(out.file());
+    SNDFILE* file = sf_open_fd(::fileno(out.file()), SFM_WRITE, &info, SF_FALSE);
     if (!file) {
-        error = "cannot write " + part_name(path) + ": " + sf_strerror(nullptr);
+        error = "cannot write " + out.name() + ": " + sf_strerror(nullptr);
         return nullptr;
     }
-    return new WavFile{file, path, true, {}};
+    return new WavFile{std::move(out), file, true, {}};
 }
 
 bool wav_write(WavFile& wav, const float* frames, size_t count) {
@@ -64,14 +58,15 @@ bool wav_write(WavFile& wav, const float* frames, size_t count) {
 bool wav_close(WavFile* wav, std::string& error) {
     bool ok = wav->ok;
     if (sf_close(wav->file) != 0) ok = false;
-    const std::string path = wav->path;
+    ok = wav->out.commit(ok, error);
     delete wav;
-    if (!ok) {
-        error = "the WAV file " + path + " could not be written completely";
-        std::remove(part_name(path).c_str());
-        return false;
-    }
-    return rename_into_place(path, error);
+    return ok;
+}
+
+void wav_discard(WavFile* wav) {
+    sf_close(wav->file);
+    wav->out.discard();
+    delete wav;
 }
 
 std::vector<uint8_t> standard_midi_file(const MidiRecording& recording) {
@@ -109,33 +104,16 @@ std::vector<uint8_t> standard_midi_file(const MidiRecording& recording) {
     return file;
 }
 
-bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                           std::string& error) {
-    std::FILE* f = std::fopen(part_name(path).c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + part_name(path) + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) {
-        error = path + " could not be written completely";
-        std::remove(part_name(path).c_str());
-        return false;
-    }
-    return rename_into_place(path, error);
+bool write_output_bytes(OutputFile& out, const std::vector<uint8_t>& bytes, std::string& error) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.file()) == bytes.size();
+    return out.commit(written, error);
 }
 
-bool port_log_open(PortLog& log, const std::string& path, std::string& error) {
-    log.path = path;
-    log.file = std::fopen(part_name(path).c_str(), "w");
-    if (!log.file) {
-        error = "cannot write " + part_name(path) + ": " + std::strerror(errno);
-        return false;
-    }
+void port_log_open(PortLog& log, OutputFile out) {
     log.buffer.resize(1 << 20);
+    log.out = std::move(out);
+    log.file = log.out.file();
     std::setvbuf(log.file, log.buffer.data(), _IOFBF, log.buffer.size());
-    return true;
 }
 
 void port_log_access(PortLog& log, int64_t time_us, bool is_out, uint16_t port, uint8_t value) {
@@ -146,15 +124,8 @@ void port_log_access(PortLog& log, int64_t time_us, bool is_out, uint16_t port, 
 
 bool port_log_close(PortLog& log, std::string& error) {
     if (!log.file) return true;
-    bool ok = !std::ferror(log.file);
-    if (std::fclose(log.file) != 0) ok = false;
     log.file = nullptr;
-    if (!ok) {
-        error = "the port log " + log.path + " could not be written completely";
-        std::remove(part_name(log.path).c_str());
-        return false;
-    }
-    return rename_into_place(log.path, error);
+    return log.out.commit(true, error);
 }
 
 }  // namespace hollomer
