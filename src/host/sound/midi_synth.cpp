@@ -78,6 +78,12 @@ MidiSynthPtr make_midi_synth(const std::string& soundfont, std::string& why_not)
         why_not = "cannot start the synthesizer";
         return nullptr;
     }
+    // A file of another kind is told apart first: the loader FluidSynth would try on it prints
+    // its own warning before ours.
+    if (!fluid_is_soundfont(soundfont.c_str())) {
+        why_not = "the soundfont " + soundfont + " is not a SoundFont file";
+        return nullptr;
+    }
     if (fluid_synth_sfload(s->synth, soundfont.c_str(), 1) == FLUID_FAILED) {
         why_not = "cannot load the soundfont " + soundfont;
         return nullptr;

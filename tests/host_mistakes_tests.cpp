@@ -1,0 +1,315 @@
+// Mistakes on the command line and in the files around a run: each is one line on standard
+// error and an exit status, said before any window opens or any output is made, and nothing
+// the user had is truncated, replaced or deleted.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/options.h"
+#include "host/host_options.h"
+#include "support/run_helpers.h"
+#include "support/test_archive.h"
+#include "support/tiny_font.h"
+
+namespace hollomer {
+namespace {
+
+struct Outcome {
+    int status = 0;
+    std::string err;
+};
+
+Outcome run_capturing(const std::vector<std::string>& args) {
+    ::testing::internal::CaptureStderr();
+    Outcome run;
+    run.status = testing::run_hollomer(args);
+    run.err = ::testing::internal::GetCapturedStderr();
+    return run;
+}
+
+std::vector<uint8_t> tiny_archive() { return testing::build_archive({{"DEMOFONT.BMF", testing::tiny_font_entry()}}); }
+
+TEST(HostMistakes, UnknownHostOptionsAreRefusedWithTheClosestOneSuggested) {
+    struct Case {
+        const char* word;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--fullscren", "unknown option '--fullscren' (did you mean '--fullscreen'?)"},
+        {"--wave=x.wav", "unknown option '--wave' (did you mean '--wav'?)"},
+        {"--soundfnt=a.sf2", "unknown option '--soundfnt' (did you mean '--soundfont'?)"},
+        {"--headles", "unknown option '--headles' (did you mean '--headless'?)"},
+        {"--frame=f.log", "unknown option '--frame' (did you mean '--frame-log'?)"},
+        {"--xyzzy", "unknown option '--xyzzy'"},
+        {"--", "unknown option '--'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const char* argv[] = {"hollomer", "-noconfig", c.word};
+        const ParsedCommandLine parsed = parse_command_line(3, argv);
+        ASSERT_EQ(parsed.errors.size(), 1u);
+        EXPECT_EQ(parsed.errors[0], c.error);
+        EXPECT_EQ(parsed.tail, "-noconfig");   // never the demo's
+    }
+}
+
+TEST(HostMistakes, DemoWordsAreReadAsTheDemoReadsThem) {
+    struct Case {
+        const char* word;
+        bool more_words_follow;
+        bool known;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"-nosound", false, true, ""},   {"/NOCONFIG", false, true, ""},  {"-sb:220", false, true, ""},
+        {"-mpu401:33A", false, true, ""}, {"-vsync3", false, true, ""},   {"-vsync", true, true, ""},
+        {"?", false, true, ""},          {"-adlib", false, true, ""},     {"-oldsch00l", false, true, ""},
+        {"-nosnd", false, false, ""},    {"-vsync5", false, false, "-vsync"}, {"-vsync", false, false, "-vsync"},
+        {"-sb:zz", false, false, "-sb"}, {"-sb:2201", false, false, "-sb"}, {"-hello", false, false, "-h"},
+        {"-nosoundx", false, false, "-nosound"}, {"-headless", false, false, "-h"}, {"adlib", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const DemoWordReading reading = read_demo_word(c.word, c.more_words_follow);
+        EXPECT_EQ(reading.known, c.known);
+        EXPECT_EQ(reading.found, c.found);
+    }
+}
+
+TEST(HostMistakes, UnrecognisedDemoWordsAreSaidAndPassedOn) {
+    testing::TempDir dir;
+    dir.write("HOLLOMER.BIN", tiny_archive());
+    const std::string log = dir.file("frames.log");
+    const Outcome run = run_capturing({"--headless", "--dir=" + dir.path(), "--frame-log=" + log, "-noconfig", "-nosnd",
+                                   "-vsync5", "-window", "-mpu401:240"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "hollomer: the demo ignores '-nosnd'\n"
+              "hollomer: the demo does not know '-vsync5'; it reads the '-vsync' in it\n"
+              "hollomer: the demo ignores '-window' (did you mean '--window'?)\n"
+              "hollomer: nothing answers at 240, so the MIDI music is silent (the emulated MPU-401 is at 330; "
+              "--mpu-base=240 moves it)\n");
+    EXPECT_NE(testing::read_text_file(log).find("scene end_screen "), std::string::npos);
+}
+
+// Each kind of archive that cannot be played is said in its line before a window would open
+// (--window fails in the tests, so its line would come first otherwise), and nothing is left
+// behind or taken away.
+TEST(HostMistakes, ArchivesThatCannotBePlayedAreNamedBeforeAWindowOpens) {
+    std::vector<uint8_t> cut = tiny_archive();
+    const size_t full = cut.size();
+    cut.resize(full - 10);
+    struct Case {
+        const char* what;
+        std::function<void(const testing::TempDir&)> make;
+        std::string line;
+        bool archive_left;
+    };
+    const Case cases[] = {
+        {"damaged", [&](const testing::TempDir& d) { d.write("HOLLOMER.BIN", cut); },
+         "hollomer: HOLLOMER.BIN is damaged: entry DEMOFONT.BMF is truncated (" + std::to_string(full - 29) +
+             " bytes at offset 29, file has " + std::to_string(full - 10) + ")",
+         true},
+        {"empty", [](const testing::TempDir& d) { d.write("HOLLOMER.BIN", {}); }, "hollomer: HOLLOMER.BIN is empty", true},
+        {"a directory", [](const testing::TempDir& d) { ::mkdir(d.file("HOLLOMER.BIN").c_str(), 0755); },
+         "hollomer: HOLLOMER.BIN cannot be read: it is a directory", true},
+        {"missing", [](const testing::TempDir&) {}, "hollomer: Cannot find HOLLOMER.BIN", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        c.make(dir);
+        const std::string log = dir.file("frames.log");
+        const Outcome run = run_capturing({"--window", "--dir=" + dir.path(), "--frame-log=" + log, "-noconfig"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.line + "\n");
+        EXPECT_EQ(testing::path_exists(dir.file("HOLLOMER.BIN")), c.archive_left);
+        EXPECT_FALSE(testing::path_exists(log));
+        EXPECT_FALSE(testing::path_exists(log + ".part"));
+    }
+}
+
+// What stands at an output's name, and what a refused run must leave there.
+struct Existing {
+    const char* what;
+    std::function<std::string(const testing::TempDir&)> make;   // the path to give
+    const char* reason;
+};
+
+std::string with_contents(const testing::TempDir& d, const char* name, mode_t mode) {
+    d.write(name, {'o', 'l', 'd'});
+    ::chmod(d.file(name).c_str(), mode);
+    return d.file(name);
+}
+
+const std::vector<Existing>& refused_outputs() {
+    static const std::vector<Existing> cases = {
+        {"a device", [](const testing::TempDir&) { return std::string("/dev/null"); }, "it is a device"},
+        {"a link to a device",
+         [](const testing::TempDir& d) {
+             ::symlink("/dev/zero", d.file("link").c_str());
+             return d.file("link");
+         },
+         "it is a device"},
+        {"a directory",
+         [](const testing::TempDir& d) {
+             ::mkdir(d.file("sub").c_str(), 0755);
+             return d.file("sub");
+         },
+         "it is a directory"},
+        {"a FIFO",
+         [](const testing::TempDir& d) {
+             ::mkfifo(d.file("fifo").c_str(), 0644);
+             return d.file("fifo");
+         },
+         "it is a FIFO"},
+        {"a read-only file", [](const testing::TempDir& d) { return with_contents(d, "kept.txt", 0444); },
+         "it is read-only"},
+        {"a link to nothing",
+         [](const testing::TempDir& d) {
+             ::symlink(d.file("gone").c_str(), d.file("dangling").c_str());
+             return d.file("dangling");
+         },
+         "it is a symbolic link to a file that does not exist"},
+        {"in a missing directory", [](const testing::TempDir& d) { return d.file("none/out.bin"); },
+         "its directory does not exist"},
+    };
+    return cases;
+}
+
+TEST(HostMistakes, OutputsThatWouldDestroySomethingAreRefusedBeforeTheRun) {
+    struct stat null_before {};
+    ASSERT_EQ(::stat("/dev/null", &null_before), 0);
+    for (const char* option : {"--frame-log=", "--wav=", "--midi-file=", "--port-log=", "--screenshot=5:"}) {
+        for (const auto& c : refused_outputs()) {
+            SCOPED_TRACE(std::string(option) + " " + c.what);
+            testing::TempDir dir;
+            dir.write("HOLLOMER.BIN", tiny_archive());
+            const std::string path = c.make(dir);
+            const Outcome run = run_capturing({"--headless", "--dir=" + dir.path(), option + path, "-noconfig"});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "hollomer: cannot write " + path + ": " + c.reason + "\n");
+            EXPECT_FALSE(testing::path_exists(path + ".part"));
+        }
+    }
+    struct stat null_after {};
+    ASSERT_EQ(::stat("/dev/null", &null_after), 0);
+    EXPECT_TRUE(S_ISCHR(null_after.st_mode));
+    EXPECT_EQ(null_after.st_rdev, null_before.st_rdev);
+}
+
+TEST(HostMistakes, ARunThatCannotStartLeavesEveryOutputAsItWas) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool damaged_archive;
+    };
+    const Case cases[] = {
+        {"a bad key list", {"--keys=bogus"}, false},
+        {"a damaged archive", {}, true},
+        {"another output refused", {"--wav=/dev/null"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        std::vector<uint8_t> archive = tiny_archive();
+        if (c.damaged_archive) archive.resize(archive.size() - 1);
+        dir.write("HOLLOMER.BIN", archive);
+        for (const char* name : {"f.log", "p.log", "m.mid"}) with_contents(dir, name, 0644);
+        std::vector<std::string> args = {"--headless", "--dir=" + dir.path(), "--frame-log=" + dir.file("f.log"),
+                                         "--port-log=" + dir.file("p.log"), "--midi-file=" + dir.file("m.mid"),
+                                         "-noconfig"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = run_capturing(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        for (const char* name : {"f.log", "p.log", "m.mid"}) {
+            EXPECT_EQ(testing::read_text_file(dir.file(name)), "old") << name;
+            EXPECT_FALSE(testing::path_exists(dir.file(name) + ".part")) << name;
+        }
+    }
+}
+
+TEST(HostMistakes, AnOutputNotWrittenMakesAGoodRunEndWithStatusOne) {
+    testing::TempDir dir;
+    dir.write("HOLLOMER.BIN", tiny_archive());
+    const std::string shot = dir.file("late.png");
+    const Outcome run = run_capturing({"--headless", "--dir=" + dir.path(), "--screenshot=99999999:" + shot, "-noconfig"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "hollomer: cannot write " + shot + ": the run ended before retrace 99999999\n");
+    EXPECT_FALSE(testing::path_exists(shot));
+    EXPECT_FALSE(testing::path_exists(shot + ".part"));
+}
+
+TEST(HostMistakes, AnOutputThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+    testing::TempDir dir;
+    dir.write("HOLLOMER.BIN", tiny_archive());
+    with_contents(dir, "real.log", 0644);
+    ASSERT_EQ(::symlink(dir.file("real.log").c_str(), dir.file("link.log").c_str()), 0);
+    EXPECT_EQ(testing::run_hollomer({"--headless", "--dir=" + dir.path(), "--frame-log=" + dir.file("link.log"),
+                                     "-noconfig"}),
+              0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.file("link.log").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(testing::read_text_file(dir.file("real.log")).find("scene intro_credits "), std::string::npos);
+}
+
+// The built program, headless, stopped by SIGTERM while it writes every output: each is
+// complete under its own name, none is left as .part, and the status says how it ended.
+TEST(HostMistakes, SigtermInAHeadlessRunCompletesEveryOutput) {
+    const std::string build = HOLLOMER_BUILD_DIR;
+    if (!testing::path_exists(build + "/HOLLOMER.BIN")) GTEST_SKIP() << "no built archive";
+    testing::TempDir dir;
+    const std::vector<std::string> names = {"f.log", "p.log", "s.wav", "m.mid"};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::freopen("/dev/null", "w", stderr);
+        const std::string exe = build + "/hollomer", dir_arg = "--dir=" + build;
+        const std::string f = "--frame-log=" + dir.file("f.log"), p = "--port-log=" + dir.file("p.log"),
+                          w = "--wav=" + dir.file("s.wav"), m = "--midi-file=" + dir.file("m.mid");
+        ::execl(exe.c_str(), exe.c_str(), "--headless", dir_arg.c_str(), f.c_str(), p.c_str(), w.c_str(), m.c_str(),
+                "-noconfig", "-vsync3", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Stop it once the frame log has grown past its buffer, mid-run.
+    struct stat st {};
+    for (int k = 0; k < 500 && !(::stat(dir.file("f.log.part").c_str(), &st) == 0 && st.st_size > 100000); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(child, SIGTERM);
+    int wait_status = 0;
+    ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    EXPECT_EQ(WEXITSTATUS(wait_status), 143);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(testing::path_exists(dir.file(name)));
+        EXPECT_FALSE(testing::path_exists(dir.file(name) + ".part"));
+    }
+    const std::string log = testing::read_text_file(dir.file("f.log"));
+    EXPECT_GT(log.size(), 100000u);
+    EXPECT_EQ(log.back(), '\n');   // whole lines only
+    // The WAV's header counts the sound it holds.
+    std::ifstream wav(dir.file("s.wav"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    const uint32_t riff = static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8 |
+                          static_cast<uint8_t>(bytes[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
+    EXPECT_EQ(riff + 8, bytes.size());
+}
+
+}  // namespace
+}  // namespace hollomer
