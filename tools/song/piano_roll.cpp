@@ -140,11 +140,15 @@ void draw_time_axis(const SongSchedule& schedule, int top, Canvas& canvas) {
     }
 }
 
+// A name that would run into the one before it goes on the second row.
 void draw_scene_starts(const std::vector<SceneStart>& scenes, int lanes_bottom, Canvas& canvas) {
+    int row_end[2] = {-1000, -1000};
     for (const SceneStart& s : scenes) {
         const int x = roll_label_width + static_cast<int>(s.tick);
-        canvas.fill(x, 0, x + 1, lanes_bottom, scene_colour);
-        canvas.text(x + 2, 2, s.name, scene_colour);
+        const int row = x + 2 > row_end[0] + 4 ? 0 : 1;
+        row_end[row] = x + 2 + text_width(s.name);
+        canvas.fill(x, row * (glyph_px + 2), x + 1, lanes_bottom, scene_colour);
+        canvas.text(x + 2, 2 + row * (glyph_px + 2), s.name, scene_colour);
     }
 }
 

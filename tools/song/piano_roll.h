@@ -40,7 +40,7 @@ struct RollImage {
 // Pixels left of time 0 (the pitch labels) and the height of the time axis under the lanes.
 inline constexpr int roll_label_width = 40;
 inline constexpr int roll_axis_height = 30;
-inline constexpr int roll_scene_strip = 12;   // the scene names above the lanes
+inline constexpr int roll_scene_strip = 22;   // the scene names above the lanes, in two rows
 
 // One channel's roll, or all eight stacked (channel < 0). Grid: a line at every order entry,
 // a faint one at every bar and second, a faint line at every C.
