@@ -6,14 +6,19 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "music/music.h"
+#include "music/music_state.h"
+#include "platform/clock.h"
 #include "runtime/run_state.h"
 #include "runtime/trig.h"
 #include "platform/dos_file.h"
 #include "platform/machine.h"
+#include "platform/sound_hardware.h"
 #include "resources/archive.h"
 #include "resources/font.h"
 #include "resources/palette.h"
@@ -340,6 +345,78 @@ TEST_F(BuiltArchive, BallShapesStayInsideTheProjectionLimits) {
                 }
             }
     EXPECT_LE(worst, 127);
+}
+
+// The song played once through by the demo's player on the FM chip, or on an MPU-401: the
+// register writes or MIDI messages it makes.
+std::vector<SoundEvent> play_song_once(MusicOutputKind kind) {
+    dos_close(run_state().archive);
+    reset_machine(TimeSource::virtual_time);
+    reset_run_state();
+    reset_music();
+    std::string error;
+    EXPECT_TRUE(dos_open(run_state().archive, "HOLLOMER.BIN", error)) << error;
+    run_state().options.output_kind = kind;
+    run_state().options.output_port = kind == MusicOutputKind::fm_chip ? 0x388 : 0x330;
+    auto hardware = std::make_shared<SoundHardware>();
+    attach_sound_hardware(hardware);
+    EXPECT_EQ(music_init(), -1);
+    reserve_pattern_cells(run_state().pattern_cells, song_size("HOLLOMER.FMT", 0), song_size("HOLLOMER.FMT", 1));
+    load_song("HOLLOMER.FMT");
+    music_seek(0, 0);
+    // Far ahead of every row's due time, so that each call plays the next row.
+    pc().clock.now_us = static_cast<int64_t>(60000 * 1e6 / bios_tick_hz);
+    for (int row = 0; row < song().order_count * song().last_row; ++row) music_tick();
+    return hardware->events;
+}
+
+TEST_F(BuiltArchive, SongIsInTuneWithItselfOnTheFmChipAndOnMidi) {
+    // Per melodic channel, the pitch of each FM key-on in semitones (MIDI key scale) from its
+    // F-number and block and the pitch its operators sound at together: the greatest common
+    // divisor of their two frequency multipliers (in halves: multiplier 0 is one half).
+    constexpr int halves[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
+    std::array<int, 8> multiplier_regs[2]{};
+    std::map<int, std::vector<double>> fm;
+    std::array<int, 8> low_fnum{};
+    for (const SoundEvent& e : play_song_once(MusicOutputKind::fm_chip)) {
+        if (e.kind != SoundEventKind::opl_register) continue;
+        for (int c = 0; c < 8; ++c) {
+            const int op = c % 3 + 8 * (c / 3);
+            if (e.reg == 0x20 + op) multiplier_regs[0][c] = e.value & 15;
+            if (e.reg == 0x23 + op) multiplier_regs[1][c] = e.value & 15;
+        }
+        if (e.reg >= 0xA0 && e.reg <= 0xA7) low_fnum[e.reg - 0xA0] = e.value;
+        if (e.reg >= 0xB0 && e.reg <= 0xB7 && (e.value & 0x20)) {
+            const int c = e.reg - 0xB0;
+            const int fnum = low_fnum[c] | (e.value & 3) << 8, block = e.value >> 2 & 7;
+            const double together =
+                std::gcd(halves[multiplier_regs[0][c]], halves[multiplier_regs[1][c]]) / 2.0;
+            const double hz = fnum * 49716.0 / std::ldexp(1.0, 20 - block) * together;
+            fm[c].push_back(69 + 12 * std::log2(hz / 440));
+        }
+    }
+    std::map<int, std::vector<int>> midi;
+    for (const SoundEvent& e : play_song_once(MusicOutputKind::mpu401))
+        if (e.kind == SoundEventKind::midi_message && e.midi.size() == 3 && (e.midi[0] & 0xF0) == 0x90 &&
+            (e.midi[0] & 15) != 9)
+            midi[e.midi[0] & 15].push_back(e.midi[1]);
+
+    ASSERT_GE(midi.size(), 4u) << "melodic channels on MIDI";
+    double lowest = 1e9, highest = -1e9;
+    std::string channels;
+    for (const auto& [c, keys] : midi) {
+        ASSERT_EQ(fm[c].size(), keys.size()) << "channel " << c << ": notes on FM and on MIDI";
+        double channel_low = 1e9, channel_high = -1e9;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            channel_low = std::min(channel_low, fm[c][i] - keys[i]);
+            channel_high = std::max(channel_high, fm[c][i] - keys[i]);
+        }
+        channels += "\nchannel " + std::to_string(c) + ": " + std::to_string(channel_low) + " to " +
+                    std::to_string(channel_high);
+        lowest = std::min(lowest, channel_low);
+        highest = std::max(highest, channel_high);
+    }
+    EXPECT_LE(highest - lowest, 0.20) << "FM pitch minus MIDI key, in semitones:" << channels;
 }
 
 TEST_F(BuiltArchive, FloorTextureDarkensWithinItsColours) {
