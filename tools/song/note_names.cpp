@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numeric>
 
 namespace hollomer {
 
@@ -11,7 +12,8 @@ constexpr std::array<int, 12> fnum_table = {363, 385, 408, 432, 458, 485,
                                             514, 544, 577, 611, 647, 686};
 constexpr std::array<const char*, 12> pitch_names = {"C-", "C#", "D-", "D#", "E-", "F-",
                                                      "F#", "G-", "G#", "A-", "A#", "B-"};
-constexpr int key_offset = 13;   // MIDI key = note + 13
+// The chip's frequency multipliers, in halves (register value 0 is one half).
+constexpr std::array<int, 16> multiplier_halves = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
 int hex_value(char c) {
@@ -23,18 +25,18 @@ int hex_value(char c) {
 
 }  // namespace
 
-std::string cell_token(uint8_t cell) {
+std::string cell_token(uint8_t cell, int key_offset) {
     if (cell == cell_empty) return "...";
     if (cell == cell_note_off) return "===";
     const int key = cell - 2 + key_offset;
     const int octave = key / 12 - 1;
-    if (cell >= 0x80 || octave > 9) {
+    if (cell >= 0x80 || key < 0 || octave > 9) {
         return std::string{'$', hex_digits[cell >> 4], hex_digits[cell & 15]};
     }
     return std::string(pitch_names[key % 12]) + static_cast<char>('0' + octave);
 }
 
-std::optional<uint8_t> parse_cell_token(std::string_view t) {
+std::optional<uint8_t> parse_cell_token(std::string_view t, int key_offset) {
     if (t.size() != 3) return std::nullopt;
     if (t == "...") return cell_empty;
     if (t == "===") return cell_note_off;
@@ -55,13 +57,23 @@ std::optional<uint8_t> parse_cell_token(std::string_view t) {
     return std::nullopt;
 }
 
-double fm_note_frequency(int note) {
-    const int block = (note / 12) & 7;
-    return fnum_table[note % 12] * 49716.0 / std::ldexp(1.0, 20 - block);
+double instrument_pitch_factor(const SongInstrument& instrument) {
+    return std::gcd(multiplier_halves[instrument.modulator.multiplier & 15],
+                    multiplier_halves[instrument.carrier.multiplier & 15]) / 2.0;
 }
 
-int fm_note_key(int note) {
-    return static_cast<int>(std::lrint(69.0 + 12.0 * std::log2(fm_note_frequency(note) / 440.0)));
+int instrument_key_offset(const SongInstrument& instrument) {
+    // Every table entry lies 9 to 11 cents flat, so the nearest key is the same for all notes.
+    return fm_note_key(0, instrument_pitch_factor(instrument));
+}
+
+double fm_note_frequency(int note, double pitch_factor) {
+    const int block = (note / 12) & 7;
+    return fnum_table[note % 12] * 49716.0 / std::ldexp(1.0, 20 - block) * pitch_factor;
+}
+
+int fm_note_key(int note, double pitch_factor) {
+    return static_cast<int>(std::lrint(69.0 + 12.0 * std::log2(fm_note_frequency(note, pitch_factor) / 440.0)));
 }
 
 }  // namespace hollomer

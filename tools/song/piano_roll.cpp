@@ -90,18 +90,21 @@ void draw_lane(const SongSource& song, const SongSchedule& schedule, const Lane&
     const int h = lane.height();
     const int bottom = lane.top + h;
     canvas.fill(roll_label_width, lane.top, canvas.width, bottom, {18, 18, 24});
+    // Notes are named and the Cs found by the pitch the channel's instrument sounds.
+    const double pitch_factor = instrument_pitch_factor(song.instruments[lane.channel]);
+    const int key_offset = instrument_key_offset(song.instruments[lane.channel]);
     bool labelled = false;
     for (int note = lane.low_note; note <= lane.high_note; ++note) {
-        if (fm_note_key(note) % 12 != 0) continue;
+        if (fm_note_key(note, pitch_factor) % 12 != 0) continue;
         const int y = lane.note_y(note);
         canvas.fill(roll_label_width, y + semitone_px - 1, canvas.width, y + semitone_px, {40, 40, 52});
-        canvas.text(2, y + semitone_px / 2 - glyph_px / 2, cell_token(static_cast<uint8_t>(note + 2)), label_colour);
+        canvas.text(2, y + semitone_px / 2 - glyph_px / 2, cell_token(static_cast<uint8_t>(note + 2), key_offset), label_colour);
         labelled = true;
     }
     // A lane without a C names its lowest note.
     if (!labelled) {
         const int low = std::min(lane.low_note + 2, lane.high_note);
-        canvas.text(2, lane.note_y(low) + semitone_px / 2 - glyph_px / 2, cell_token(static_cast<uint8_t>(low + 2)),
+        canvas.text(2, lane.note_y(low) + semitone_px / 2 - glyph_px / 2, cell_token(static_cast<uint8_t>(low + 2), key_offset),
                     label_colour);
     }
     draw_time_grid(schedule, lane.top, bottom, canvas);

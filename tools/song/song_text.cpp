@@ -183,6 +183,10 @@ SongSource parse_song_text(const std::string& text) {
     enum class Section { none, instrument, pattern, order } section = Section::none;
     int instrument = -1;
     StoredPattern* pattern = nullptr;
+    // Note names depend on the channel's instrument, which may come later: cells are named
+    // once the whole text is read.
+    struct NamedCell { size_t pattern; int row, channel, line; std::string token; };
+    std::vector<NamedCell> named_cells;
 
     std::istringstream lines(text);
     std::string raw;
@@ -245,17 +249,19 @@ SongSource parse_song_text(const std::string& text) {
             const int row = parse_number(key, line, 0, song.last_row);
             if (words.size() != 1 + fmt_channels)
                 throw ParseError(line, "a row needs " + std::to_string(fmt_channels) + " cells");
-            for (int c = 0; c < fmt_channels; ++c) {
-                const auto cell = parse_cell_token(words[1 + c]);
-                if (!cell) throw ParseError(line, "not a cell: " + words[1 + c]);
-                pattern->cells[row][c] = *cell;
-            }
+            for (int c = 0; c < fmt_channels; ++c)
+                named_cells.push_back({song.patterns.size() - 1, row, c, line, words[1 + c]});
         } else {
             throw ParseError(line, "unknown keyword " + key);
         }
     }
     for (int c = 0; c < fmt_channels; ++c)
         if (!have_instrument[c]) throw ParseError(line, "instrument " + std::to_string(c) + " is missing");
+    for (const NamedCell& n : named_cells) {
+        const auto cell = parse_cell_token(n.token, instrument_key_offset(song.instruments[n.channel]));
+        if (!cell) throw ParseError(n.line, "not a cell on channel " + std::to_string(n.channel) + ": " + n.token);
+        song.patterns[n.pattern].cells[n.row][n.channel] = *cell;
+    }
     if (song.patterns.empty()) throw ParseError(line, "the song has no pattern");
     if (song.order.empty()) throw ParseError(line, "the order list is empty");
     return song;
@@ -263,8 +269,10 @@ SongSource parse_song_text(const std::string& text) {
 
 std::string write_song_text(const SongSource& song) {
     std::string out =
-        "# Note names are the pitch the FM chip plays: cell c sounds as MIDI key c + 11, about\n"
-        "# 10 cents flat (C-4 = cell 49). Row durations are in timer ticks, 18.2065 a second.\n\n";
+        "# Note names are the pitch the FM chip plays with the channel's instrument: cell c sounds\n"
+        "# as MIDI key c + 11, about 10 cents flat (C-4 = cell 49), when its operators' multipliers\n"
+        "# have a greatest common divisor of 1; 2 raises it an octave. Row durations are in timer\n"
+        "# ticks, 18.2065 a second.\n\n";
     std::vector<uint8_t> prefix = song.prefix;
     while (!prefix.empty() && prefix.back() == 0) prefix.pop_back();
     out += "prefix " + quote(prefix) + "\n";
@@ -282,6 +290,8 @@ std::string write_song_text(const SongSource& song) {
         if (in.c0_high != 0) out += " c0_high=" + std::to_string(in.c0_high);
         out += "\n\n";
     }
+    std::array<int, fmt_channels> key_offsets{};
+    for (int c = 0; c < fmt_channels; ++c) key_offsets[c] = instrument_key_offset(song.instruments[c]);
     for (const StoredPattern& p : song.patterns) {
         out += "pattern " + std::to_string(p.slot) + "\n";
         for (size_t r = 0; r < p.cells.size(); ++r) {
@@ -294,7 +304,7 @@ std::string write_song_text(const SongSource& song) {
             out += num;
             for (int c = 0; c < fmt_channels; ++c) {
                 out += (c == 0 ? " " : (c == 1 || c == 4) ? " | " : " ");
-                out += cell_token(p.cells[r][c]);
+                out += cell_token(p.cells[r][c], key_offsets[c]);
             }
             out += "\n";
         }

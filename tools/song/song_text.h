@@ -8,7 +8,8 @@
 //     carrier   ...same fields...
 //     voice     feedback=3 connection=fm      (fm or additive)
 //   pattern 5                     a stored pattern filling slot 5, then its rows:
-//     00  C-4 ... === ...         row number, then one cell per channel 0-7
+//     00  C-4 ... === ...         row number, then one cell per channel 0-7, each note named
+//                                 after the pitch the channel's instrument sounds (note_names.h)
 //   order                         the order list, one line per entry:
 //     play 5 ticks=2              pattern slot, row duration in timer ticks
 //   trailer 00 01                 bytes after the pattern data (rarely needed)

@@ -50,7 +50,8 @@ int compile(const std::string& in, const std::string& out) {
                 if (p.cells[r][c] >= 114)
                     std::fprintf(stderr, "%s: warning: pattern %d row %zu channel %d: %s is above "
                                          "the MIDI range on this channel\n",
-                                 in.c_str(), p.slot, r, c, cell_token(p.cells[r][c]).c_str());
+                                 in.c_str(), p.slot, r, c,
+                                 cell_token(p.cells[r][c], instrument_key_offset(song.instruments[c])).c_str());
     write_file_bytes(out, compile_fmt(song));
     return 0;
 }
