@@ -321,14 +321,18 @@ TEST_F(BuiltArchive, BallShapesStayInsideTheProjectionLimits) {
                                  static_cast<int16_t>(word_at(v, at + 2))});
         }
     for (int k = 0; k < frames; ++k)
-        for (const auto& p : shapes[k]) {
-            EXPECT_LE(std::hypot(p[0], p[1], p[2]), 127.0) << "shape " << k + 1;
-            if (k == frames - 1) { EXPECT_LE(p[2], 0) << "the last shape is not flat"; }
-        }
+        for (const auto& p : shapes[k]) EXPECT_LE(std::hypot(p[0], p[1], p[2]), 127.0) << "shape " << k + 1;
+    const auto rnd = [](double x) { return static_cast<int>(std::nearbyint(x)); };
+    // The shape the fly-in ends on is the last morph's 127th step, 1/128 short of the last
+    // shape: no ball of it may lie in front of z = 0, where the distance falling to 1 would
+    // bring it to depth 0.
+    for (int i = 0; i < points; ++i) {
+        const int from = shapes[frames - 2][i][2], to = shapes[frames - 1][i][2];
+        EXPECT_LE(rnd(from + (to - from) * 127 / 128.0), 0) << "ball " << i << " of the held shape";
+    }
     // Every shape on the way (the morphs included) turned through every angle the scene uses.
     build_trig_tables();
     const TrigTables& t = run_state().trig;
-    const auto rnd = [](double x) { return static_cast<int>(std::nearbyint(x)); };
     int worst = 0;
     for (int k = 0; k + 1 < frames; ++k)
         for (int g = 0; g <= 128; g += 8)

@@ -2,7 +2,7 @@
 // lattice, a torus, a double helix, three crossed rings, and a flat globe emblem (a circle,
 // its meridian and its equator) that flies at the viewer at the end. Every point lies within
 // 125 of the origin (far less, in fact), so that no rotation (each axis rounded on its own) leaves -127..127; the
-// last shape is flat on z = 0.
+// last shape is flat on z = -1 (see globe_depth).
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -19,6 +19,11 @@ using tool::Point3;
 using Shape = std::vector<Point3>;
 constexpr int points = 64;
 constexpr double pi = std::numbers::pi;
+// The scene holds the last morph 1/128 short of the last shape, at rnd(z + (-1 - z) * 127 / 128),
+// which is 0 or less for every z of the shape before it below 192; so the depth z - distance of
+// every ball stays below 0 while the distance falls to 1 at the end of the fly-in (a shape flat
+// on z = 0 would be held at z = -1, 0 or 1, and the balls at 1 would reach depth 0).
+constexpr int globe_depth = -1;
 
 Point3 point(double x, double y, double z) {
     return {static_cast<int>(std::lrint(x)), static_cast<int>(std::lrint(y)), static_cast<int>(std::lrint(z))};
@@ -116,6 +121,8 @@ Bytes ball_shapes() {
         for (auto& p : s) p = point(p.x * factor, p.y * factor, p.z * factor);
         if (s.size() != points) throw std::logic_error("a ball shape has the wrong number of points");
         order(s);
+        if (all.shapes.size() == std::size(made) - 1)
+            for (auto& p : s) p.z = globe_depth;
         all.shapes.push_back(s);
     }
     return tool::shapes_bytes(all);
