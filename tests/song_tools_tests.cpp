@@ -88,6 +88,53 @@ TEST(SongTools, NoteNamesNameTheSoundingPitch) {
     EXPECT_FALSE(parse_cell_token("$80"));
 }
 
+TEST(SongTools, NoteNamesFollowThePitchOfTheChannelsInstrument) {
+    // The voice sounds at the greatest common divisor of its operators' multipliers (register
+    // 0 is one half; 11, 13 and 14 play as 10, 12 and 15).
+    struct Case { int modulator, carrier; double factor; int key_offset; };
+    const Case cases[] = {
+        {1, 1, 1.0, 13}, {2, 1, 1.0, 13}, {3, 1, 1.0, 13}, {2, 2, 2.0, 25}, {6, 2, 2.0, 25},
+        {10, 5, 5.0, 41}, {15, 12, 3.0, 32}, {0, 0, 0.5, 1}, {11, 10, 10.0, 53}, {4, 0, 0.5, 1},
+    };
+    for (const Case& c : cases) {
+        SongInstrument in;
+        in.modulator.multiplier = c.modulator;
+        in.carrier.multiplier = c.carrier;
+        EXPECT_EQ(instrument_pitch_factor(in), c.factor) << c.modulator << "/" << c.carrier;
+        EXPECT_EQ(instrument_key_offset(in), c.key_offset) << c.modulator << "/" << c.carrier;
+        for (int cell = 2; cell < 98; ++cell) {
+            EXPECT_EQ(fm_note_key(cell - 2, c.factor), cell - 2 + c.key_offset) << cell;
+            const std::string token = cell_token(static_cast<uint8_t>(cell), c.key_offset);
+            EXPECT_EQ(parse_cell_token(token, c.key_offset), cell) << token;
+        }
+    }
+    EXPECT_EQ(cell_token(37, 25), "C-4");   // note 35 an octave up: key 60
+    EXPECT_EQ(parse_cell_token("C-4", 41), 21);
+    EXPECT_FALSE(parse_cell_token("E-2", 41)) << "below the lowest note of a 5x voice";
+    EXPECT_EQ(cell_token(5, 1), "$05") << "key 4 has no octave digit";
+}
+
+TEST(SongTools, SongTextNamesEachChannelsNotesByItsInstrument) {
+    SongSource s = small_song(63);
+    s.instruments[4].modulator.multiplier = s.instruments[4].carrier.multiplier = 2;
+    s.patterns[0].cells[0][0] = 49;   // C-4 on a 1x voice
+    s.patterns[0].cells[0][4] = 37;   // C-4 on a 2x voice
+    const std::string text = write_song_text(s);
+    EXPECT_NE(text.find("00  C-4 | ... ... ... | C-4 ... ... ..."), std::string::npos) << text;
+    EXPECT_EQ(parse_song_text(text).patterns[0].cells[0], s.patterns[0].cells[0]);
+
+    // A note the channel's instrument cannot play is refused with its line, wherever the
+    // instrument is defined.
+    std::string low = text;
+    low.replace(low.find("| C-4 ..."), 5, "| C-0");
+    try {
+        parse_song_text(low);
+        FAIL() << "accepted a note below the instrument's range";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("channel 4"), std::string::npos) << e.what();
+    }
+}
+
 TEST(SongTools, InstrumentFieldsKeepEveryRegisterByte) {
     for (int value = 0; value < 256; ++value) {
         std::array<uint8_t, 11> regs{};

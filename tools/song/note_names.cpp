@@ -23,6 +23,14 @@ int hex_value(char c) {
     return -1;
 }
 
+// The MIDI key a note name such as "C-4" or "F#2" names.
+std::optional<int> named_key(std::string_view t) {
+    for (int p = 0; p < 12; ++p)
+        if (t[0] == pitch_names[p][0] && t[1] == pitch_names[p][1] && t[2] >= '0' && t[2] <= '9')
+            return (t[2] - '0' + 1) * 12 + p;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string cell_token(uint8_t cell, int key_offset) {
@@ -30,31 +38,27 @@ std::string cell_token(uint8_t cell, int key_offset) {
     if (cell == cell_note_off) return "===";
     const int key = cell - 2 + key_offset;
     const int octave = key / 12 - 1;
-    if (cell >= 0x80 || key < 0 || octave > 9) {
+    if (cell >= 0x80 || key < 12 || octave > 9) {
         return std::string{'$', hex_digits[cell >> 4], hex_digits[cell & 15]};
     }
     return std::string(pitch_names[key % 12]) + static_cast<char>('0' + octave);
 }
 
+bool is_cell_token(std::string_view t) {
+    if (t.size() != 3) return false;
+    if (t == "..." || t == "===") return true;
+    if (t[0] == '$') return hex_value(t[1]) >= 0 && hex_value(t[1]) <= 7 && hex_value(t[2]) >= 0;
+    return named_key(t).has_value();
+}
+
 std::optional<uint8_t> parse_cell_token(std::string_view t, int key_offset) {
-    if (t.size() != 3) return std::nullopt;
+    if (!is_cell_token(t)) return std::nullopt;
     if (t == "...") return cell_empty;
     if (t == "===") return cell_note_off;
-    if (t[0] == '$') {
-        const int hi = hex_value(t[1]);
-        const int lo = hex_value(t[2]);
-        if (hi < 0 || lo < 0 || hi > 7) return std::nullopt;
-        return static_cast<uint8_t>(hi * 16 + lo);
-    }
-    for (int p = 0; p < 12; ++p) {
-        if (t[0] == pitch_names[p][0] && t[1] == pitch_names[p][1] && t[2] >= '0' && t[2] <= '9') {
-            const int key = (t[2] - '0' + 1) * 12 + p;
-            const int cell = key - key_offset + 2;
-            if (cell < 2 || cell > 127) return std::nullopt;
-            return static_cast<uint8_t>(cell);
-        }
-    }
-    return std::nullopt;
+    if (t[0] == '$') return static_cast<uint8_t>(hex_value(t[1]) * 16 + hex_value(t[2]));
+    const int cell = *named_key(t) - key_offset + 2;
+    if (cell < 2 || cell > 127) return std::nullopt;
+    return static_cast<uint8_t>(cell);
 }
 
 double instrument_pitch_factor(const SongInstrument& instrument) {
@@ -63,7 +67,8 @@ double instrument_pitch_factor(const SongInstrument& instrument) {
 }
 
 int instrument_key_offset(const SongInstrument& instrument) {
-    // Every table entry lies 9 to 11 cents flat, so the nearest key is the same for all notes.
+    // Every table entry lies 9 to 11 cents flat and no multiplier moves a pitch more than 31
+    // cents off a whole semitone, so every note is nearest to the key n + this offset.
     return fm_note_key(0, instrument_pitch_factor(instrument));
 }
 

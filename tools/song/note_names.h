@@ -27,6 +27,8 @@ inline constexpr int plain_key_offset = 13;   // note n sounds as key n + 13 at 
 // pitch has no one-digit octave. key_offset: the instrument's, from instrument_key_offset.
 std::string cell_token(uint8_t cell, int key_offset = plain_key_offset);
 std::optional<uint8_t> parse_cell_token(std::string_view token, int key_offset = plain_key_offset);
+// Whether the token has a cell's form; a note name may still lie outside an instrument's range.
+bool is_cell_token(std::string_view token);
 
 // The factor the instrument's voice sounds at over the note's frequency: the greatest common
 // divisor of its operators' multipliers (0 is one half; 11, 13 and 14 play as 10, 12 and 15).

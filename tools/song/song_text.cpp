@@ -249,8 +249,10 @@ SongSource parse_song_text(const std::string& text) {
             const int row = parse_number(key, line, 0, song.last_row);
             if (words.size() != 1 + fmt_channels)
                 throw ParseError(line, "a row needs " + std::to_string(fmt_channels) + " cells");
-            for (int c = 0; c < fmt_channels; ++c)
+            for (int c = 0; c < fmt_channels; ++c) {
+                if (!is_cell_token(words[1 + c])) throw ParseError(line, "not a cell: " + words[1 + c]);
                 named_cells.push_back({song.patterns.size() - 1, row, c, line, words[1 + c]});
+            }
         } else {
             throw ParseError(line, "unknown keyword " + key);
         }
@@ -259,7 +261,7 @@ SongSource parse_song_text(const std::string& text) {
         if (!have_instrument[c]) throw ParseError(line, "instrument " + std::to_string(c) + " is missing");
     for (const NamedCell& n : named_cells) {
         const auto cell = parse_cell_token(n.token, instrument_key_offset(song.instruments[n.channel]));
-        if (!cell) throw ParseError(n.line, "not a cell on channel " + std::to_string(n.channel) + ": " + n.token);
+        if (!cell) throw ParseError(n.line, n.token + " is outside the range of channel " + std::to_string(n.channel) + "'s instrument");
         song.patterns[n.pattern].cells[n.row][n.channel] = *cell;
     }
     if (song.patterns.empty()) throw ParseError(line, "the song has no pattern");
