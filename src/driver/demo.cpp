@@ -1,6 +1,7 @@
 #include "driver/demo.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "driver/options.h"
@@ -40,7 +41,19 @@ constexpr Scene scenes[demo_scene_count] = {
     {flag_memorial, "flag_memorial"},       {end_screen, "end_screen"},
 };
 
+constexpr std::array<std::string_view, demo_scene_count> names_in_order() {
+    std::array<std::string_view, demo_scene_count> names{};
+    for (int k = 0; k < demo_scene_count; ++k) names[static_cast<size_t>(k)] = scenes[k].name;
+    return names;
+}
+
+constexpr auto scene_name_list = names_in_order();
+
 }  // namespace
+
+std::span<const std::string_view> demo_scene_names() { return scene_name_list; }
+
+void demo_end_screen() { demo_play_scenes(demo_scene_count - 1); }
 
 std::string open_demo_archive(DosFile& file) {
     const std::string archive = archive_name;

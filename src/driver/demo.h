@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/dos_file.h"
 
@@ -23,5 +25,12 @@ std::string open_demo_archive(DosFile& file);
 // first (0 the intro credits, 7 the end screen, which ends the program).
 void demo_start_up();
 [[noreturn]] void demo_play_scenes(int first);
+
+// The scenes' names as the driver announces them, in play order; the end screen is last.
+std::span<const std::string_view> demo_scene_names();
+
+// The last scene: the music stops, the end text rises, the program ends. A host that ends the
+// show early calls it in place of the rest.
+[[noreturn]] void demo_end_screen();
 
 }  // namespace hollomer

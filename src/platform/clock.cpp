@@ -31,6 +31,12 @@ void clock_reset(Clock& clock, TimeSource source) {
     clock.wall_start = std::chrono::steady_clock::now();
 }
 
+void clock_switch_source(Clock& clock, TimeSource source) {
+    clock.source = source;
+    if (source == TimeSource::real_time)
+        clock.wall_start = std::chrono::steady_clock::now() - std::chrono::microseconds(clock.now_us);
+}
+
 void clock_port_access(Clock& clock) {
     clock.now_us += port_access_us;
     catch_up_with_wall(clock);

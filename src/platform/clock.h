@@ -31,6 +31,11 @@ struct Clock {
 // Start counting from zero with the given source.
 void clock_reset(Clock& clock, TimeSource source);
 
+// Go on counting from the current emulated time with another source. Going to real time, the
+// wall clock is taken to stand at the current emulated time now (a seek that has caught up, a
+// pause that has ended); going to virtual time, the time only moves as the program makes it.
+void clock_switch_source(Clock& clock, TimeSource source);
+
 // One port access has taken place.
 void clock_port_access(Clock& clock);
 
