@@ -15,6 +15,10 @@ struct FrontEnd {
     std::function<void(const Machine&)> present;    // the display as it stands at a retrace
     std::function<void(Machine&)> poll_input;       // move pending keys into the keyboard queue
     std::function<void(const Machine&, int status)> close;  // the program has ended
+    // Optional: a short word on the state of the show ("paused", "volume 70"), "" for none;
+    // and the viewer's toggle between whole steps and the largest picture that fits.
+    std::function<void(const std::string& status)> show_status;
+    std::function<void()> toggle_scaling;
 };
 
 // A window on the desktop, or nullptr with why_not saying why none could be opened.

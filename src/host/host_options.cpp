@@ -65,6 +65,25 @@ const std::vector<OptionSpec>& option_specs() {
          }},
         {"fullscreen", false, "", "start in fullscreen (Alt+Enter toggles)",
          [](HostOptions& o, std::string_view) { o.fullscreen = true; return true; }},
+        {"scaling", true, "integer|fit", "the picture in whole 4:3 steps (default) or as large as fits (F10 toggles)",
+         [](HostOptions& o, std::string_view v) {
+             if (v == "integer") o.scaling = WindowScaling::integer;
+             else if (v == "fit") o.scaling = WindowScaling::fit;
+             else return false;
+             return true;
+         }},
+        {"start", true, "SCENE|SECONDS", "start the show at a scene (as the frame log names it) or a time",
+         [](HostOptions& o, std::string_view v) {
+             o.start = parse_seek_target(v);
+             return o.start.has_value();
+         }},
+        {"volume", true, "0..100", "the sound's level, linear in loudness (default 100; +, -, M keys)",
+         [](HostOptions& o, std::string_view v) {
+             int64_t n = 0;
+             if (!parse_int(v, n) || n < 0 || n > 100) return false;
+             o.volume = static_cast<int>(n);
+             return true;
+         }},
         {"wav", true, "FILE", "write the soundtrack as heard to a WAV file",
          [](HostOptions& o, std::string_view v) { o.wav = std::string(v); return !v.empty(); }},
         {"midi-file", true, "FILE.mid", "write the MPU-401 byte stream as a Standard MIDI File",

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/seek_target.h"
+
 namespace hollomer {
 
 struct ScreenshotRequest {
@@ -17,6 +19,7 @@ struct ScreenshotRequest {
 
 enum class FrontEndKind { automatic, window, terminal, headless };
 enum class MidiOutput { synth, port, none };
+enum class WindowScaling { integer, fit };
 
 struct HostOptions {
     bool help = false;
@@ -29,6 +32,9 @@ struct HostOptions {
     std::optional<std::string> keys;
     int scale = 0;                        // 0: fit the desktop
     bool fullscreen = false;
+    WindowScaling scaling = WindowScaling::integer;
+    std::optional<SeekTarget> start;      // --start: play from there
+    int volume = 100;                     // 0-100, linear in perceived loudness
     std::optional<std::string> wav;
     std::optional<std::string> midi_file;
     std::optional<std::string> port_log;

@@ -1,6 +1,9 @@
 #include "host/key_script.h"
 
 #include <cctype>
+#include <charconv>
+
+#include "host/viewer_keys.h"
 
 namespace hollomer {
 namespace {
@@ -18,31 +21,42 @@ constexpr NamedKey named_keys[] = {
     {"f3", {0, 61}},     {"f4", {0, 62}},     {"f5", {0, 63}},       {"f6", {0, 64}},
     {"f7", {0, 65}},     {"f8", {0, 66}},     {"f9", {0, 67}},       {"f10", {0, 68}},
     {"enter", {13, 28}}, {"esc", {27, 1}},    {"space", {32, 57}},   {"tab", {9, 15}},
-    {"backspace", {8, 14}}, {"comma", {',', 51}},
+    {"backspace", {8, 14}}, {"comma", {',', 51}}, {"pause", pause_key},
 };
 
 }  // namespace
 
-std::optional<std::vector<KeyPress>> parse_key_list(std::string_view list, std::string& error) {
-    std::vector<KeyPress> keys;
+std::optional<std::vector<ScriptedKey>> parse_key_list(std::string_view list, std::string& error) {
+    std::vector<ScriptedKey> keys;
     while (!list.empty()) {
         auto comma = list.find(',');
         std::string_view word = list.substr(0, comma);
         list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
         if (word.empty()) continue;
+        int64_t at_retrace = 0;
+        // "@" alone is a key of its own; "name@N" waits for retrace N.
+        if (auto at = word.rfind('@'); at != std::string_view::npos && at > 0) {
+            const std::string_view number = word.substr(at + 1);
+            auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), at_retrace);
+            if (number.empty() || ec != std::errc{} || end != number.data() + number.size() || at_retrace < 0) {
+                error = "bad retrace number in '" + std::string(word) + "' in --keys";
+                return std::nullopt;
+            }
+            word = word.substr(0, at);
+        }
         std::string lower;
         for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         bool found = false;
         for (const auto& named : named_keys) {
             if (named.name == lower) {
-                keys.push_back(named.key);
+                keys.push_back({named.key, at_retrace});
                 found = true;
                 break;
             }
         }
         if (found) continue;
         if (word.size() == 1 && std::isprint(static_cast<unsigned char>(word[0]))) {
-            keys.push_back({static_cast<uint8_t>(word[0]), 0});
+            keys.push_back({{static_cast<uint8_t>(word[0]), 0}, at_retrace});
             continue;
         }
         error = "unknown key '" + std::string(word) + "' in --keys";

@@ -1,4 +1,8 @@
-// Keys for headless runs, given as a list: down,down,enter,esc,space,a
+// Keys given as a list (--keys): down,down,enter,esc,space,a,pgdn@3000
+//
+// Before the show the demo takes them one by one as it reads the keyboard; during the show the
+// host takes them at retraces (the viewer's keys: pause, esc, pgdn, ...). A key with @N waits
+// until retrace N has passed.
 #pragma once
 
 #include <optional>
@@ -10,7 +14,12 @@
 
 namespace hollomer {
 
-// Parse a key list; returns nullopt and sets error for an unknown key name.
-std::optional<std::vector<KeyPress>> parse_key_list(std::string_view list, std::string& error);
+struct ScriptedKey {
+    KeyPress key;
+    int64_t at_retrace = 0;          // not before this retrace (0: at once)
+};
+
+// Parse a key list; returns nullopt and sets error for an unknown key name or a bad @N.
+std::optional<std::vector<ScriptedKey>> parse_key_list(std::string_view list, std::string& error);
 
 }  // namespace hollomer

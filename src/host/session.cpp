@@ -6,8 +6,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include "driver/demo.h"
 #include "driver/options.h"
@@ -19,7 +21,9 @@
 #include "host/front_end.h"
 #include "host/key_script.h"
 #include "host/stop_signals.h"
+#include "host/seek_target.h"
 #include "host/sound/audio_session.h"
+#include "host/viewer_keys.h"
 #include "host/terminal/ansi_text.h"
 #include "music/music.h"
 #include "platform/dos_file.h"
@@ -35,12 +39,46 @@ namespace {
 // waiting for a key that will never come.
 constexpr int64_t idle_key_polls_limit = 200000;
 
-// Keys the demo gets when its keyboard is empty: the scripted list, one at a time.
+// Near a scene's start (1.5 s), Page Up goes to the scene before.
+constexpr int64_t scene_back_retraces = 105;
+constexpr int volume_step = 10;
+// While paused, a front end takes the next scripted key after this long.
+constexpr auto paused_key_delay = std::chrono::seconds(1);
+
+// Keys from the scripted list: the demo takes them as it reads the keyboard, the viewer at
+// retraces during the show.
 struct KeyFeed {
-    std::vector<KeyPress> scripted;
+    std::vector<ScriptedKey> scripted;
     size_t next = 0;
     bool given = false;                   // --keys was given
     int64_t idle_polls = 0;               // empty polls since the last retrace
+};
+
+// What shaped a run before its show began, so that a seek can play it again exactly: the keys
+// the demo was given (the configuration screen's choices) and the speed test's clock.
+struct Replay {
+    std::vector<KeyPress> keys;
+    size_t next_key = 0;
+    std::vector<float> clock_readings;
+    size_t next_reading = 0;
+};
+
+// The viewer's side of the show.
+struct Viewer {
+    int scene = -1;                       // index of the scene playing; -1 before the show
+    int64_t scene_start_retrace = 0;
+    int volume = 100;
+    bool muted = false;
+    std::optional<SeekTarget> catching_up;  // a seek on its way there
+    bool hurrying = false;                // the end screen finishing unseen
+    std::vector<KeyPress> held_keys;      // viewer keys typed while it catches up
+    std::chrono::steady_clock::time_point last_responsive{};
+};
+
+// Thrown from the hooks to leave the scene playing.
+struct EndShowRequest {};
+struct SeekRequest {
+    SeekTarget target;
 };
 
 struct Session {
@@ -49,6 +87,9 @@ struct Session {
     bool headless = false;
     std::vector<RunOutput> outputs;
     KeyFeed keys;
+    Replay replay;
+    Viewer viewer;
+    AudioSession* audio = nullptr;
     std::string last_printed_line;
     std::vector<PrintedText> printed;     // kept for the usage text only
     std::string last_scene;
@@ -171,15 +212,167 @@ void stop_if_signalled(Session& s) {
     }
 }
 
+bool show_started(const Session& s) { return s.viewer.scene >= 0; }
+
+bool in_end_screen(const Session& s) {
+    return s.viewer.scene == static_cast<int>(demo_scene_names().size()) - 1;
+}
+
+void set_status(Session& s, const std::string& status) {
+    if (s.front_end && s.front_end->show_status) s.front_end->show_status(status);
+}
+
+// The seek has arrived: from here the run is shown, heard and recorded, in real time unless
+// headless.
+void arrive(Session& s) {
+    s.viewer.catching_up.reset();
+    if (!s.headless) clock_switch_source(s.m.clock, TimeSource::real_time);
+    audio_session_caught_up(*s.audio, s.m.clock.now_us);
+    set_status(s, "");
+}
+
+// While a seek catches up nothing is shown, but Ctrl+C and closing the window still work;
+// the viewer's keys wait until it has arrived.
+void stay_responsive(Session& s) {
+    if (!s.front_end) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - s.viewer.last_responsive < std::chrono::milliseconds(50)) return;
+    s.viewer.last_responsive = now;
+    const size_t before = s.m.keys.size();
+    s.front_end->poll_input(s.m);
+    while (s.m.keys.size() > before) {
+        s.viewer.held_keys.push_back(s.m.keys.back());
+        s.m.keys.pop_back();
+    }
+}
+
+void act(Session& s, ViewerCommand command);
+
+// A paused show: the picture stays, time stands still for the demo and the sound, until the
+// pause key comes again (another viewer key resumes too, and does what it does).
+void pause_show(Session& s) {
+    clock_switch_source(s.m.clock, TimeSource::virtual_time);
+    set_audio_paused(*s.audio, true);
+    set_status(s, "paused");
+    const auto paused_at = std::chrono::steady_clock::now();
+    ViewerCommand next = ViewerCommand::none;
+    while (next == ViewerCommand::none) {
+        // Time stands still: a scripted key has nothing to wait for.
+        const bool scripted_due = s.keys.next < s.keys.scripted.size() &&
+                                  (s.headless || std::chrono::steady_clock::now() - paused_at >= paused_key_delay);
+        if (scripted_due) {
+            next = viewer_command(s.keys.scripted[s.keys.next++].key);
+            continue;
+        }
+        if (s.headless) {
+            std::cerr << "hollomer: the show is paused, and "
+                      << (s.keys.given ? "--keys gives no more keys" : "a headless run has no keyboard") << "\n";
+            end_program(2);
+        }
+        present_if_due(s);
+        const size_t before = s.m.keys.size();
+        s.front_end->poll_input(s.m);
+        for (size_t i = before; i < s.m.keys.size() && next == ViewerCommand::none; ++i)
+            next = viewer_command(s.m.keys[i]);
+        s.m.keys.resize(before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!s.headless) clock_switch_source(s.m.clock, TimeSource::real_time);
+    set_audio_paused(*s.audio, false);
+    set_status(s, "");
+    if (next != ViewerCommand::pause) act(s, next);
+}
+
+void set_volume(Session& s, int volume, bool muted) {
+    s.viewer.volume = std::clamp(volume, 0, 100);
+    s.viewer.muted = muted;
+    set_audio_gain(*s.audio, muted ? 0.0f : volume_gain(s.viewer.volume));
+    set_status(s, muted ? "muted" : "volume " + std::to_string(s.viewer.volume));
+}
+
+void act(Session& s, ViewerCommand command) {
+    const int last_scene = static_cast<int>(demo_scene_names().size()) - 1;
+    switch (command) {
+        case ViewerCommand::none: return;
+        case ViewerCommand::end_show:
+            if (!in_end_screen(s)) throw EndShowRequest{};
+            // Again during the end screen: it finishes unseen, at once, and the end text
+            // stays on the terminal as it would have.
+            s.viewer.hurrying = true;
+            clock_switch_source(s.m.clock, TimeSource::virtual_time);
+            set_audio_paused(*s.audio, true);
+            return;
+        case ViewerCommand::pause: pause_show(s); return;
+        case ViewerCommand::next_scene:
+            if (s.viewer.scene < last_scene) throw SeekRequest{{s.viewer.scene + 1, 0}};
+            return;
+        case ViewerCommand::scene_back: {
+            const bool near_start = s.m.clock.retraces - s.viewer.scene_start_retrace < scene_back_retraces;
+            throw SeekRequest{{near_start && s.viewer.scene > 0 ? s.viewer.scene - 1 : s.viewer.scene, 0}};
+        }
+        case ViewerCommand::louder: set_volume(s, s.viewer.volume + volume_step, false); return;
+        case ViewerCommand::quieter: set_volume(s, s.viewer.volume - volume_step, false); return;
+        case ViewerCommand::mute: set_volume(s, s.viewer.volume, !s.viewer.muted); return;
+        case ViewerCommand::scaling:
+            if (s.front_end && s.front_end->toggle_scaling) s.front_end->toggle_scaling();
+            return;
+    }
+}
+
+// The keys of the show: those typed since `first` in the keyboard queue, the held ones and the
+// scripted ones due now. Viewer keys are taken out and acted on; the rest stay for the demo
+// (whose end screen empties the queue).
+void serve_viewer(Session& s, size_t first) {
+    std::vector<KeyPress> keys = std::exchange(s.viewer.held_keys, {});
+    std::deque<KeyPress> kept;
+    for (size_t i = 0; i < s.m.keys.size(); ++i) {
+        if (i >= first && viewer_command(s.m.keys[i]) != ViewerCommand::none) keys.push_back(s.m.keys[i]);
+        else kept.push_back(s.m.keys[i]);
+    }
+    s.m.keys = std::move(kept);
+    for (const KeyPress& key : keys) act(s, viewer_command(key));
+    // One at a time: a pause takes the keys after it from the list itself.
+    while (s.keys.next < s.keys.scripted.size() && s.keys.scripted[s.keys.next].at_retrace <= s.m.clock.retraces) {
+        const KeyPress key = s.keys.scripted[s.keys.next++].key;
+        if (viewer_command(key) != ViewerCommand::none) act(s, viewer_command(key));
+        else if (s.m.keys.size() < 15) s.m.keys.push_back(key);
+    }
+}
+
+// Before the show every key is the demo's; a seek gives them again in the same order.
+void record_demo_keys(Session& s, size_t first) {
+    for (size_t i = first; i < s.m.keys.size(); ++i) s.replay.keys.push_back(s.m.keys[i]);
+    s.replay.next_key = s.replay.keys.size();
+}
+
+void poll_front_end(Session& s) {
+    const size_t before = s.m.keys.size();
+    s.front_end->poll_input(s.m);
+    if (show_started(s)) serve_viewer(s, before);
+    else record_demo_keys(s, before);
+}
+
 void on_retrace(Session& s) {
     stop_if_signalled(s);
     s.keys.idle_polls = 0;
+    auto& target = s.viewer.catching_up;
+    if (target && target->scene < 0 && s.m.clock.now_us >= target->time_us) arrive(s);
+    if (s.viewer.catching_up) {
+        stay_responsive(s);
+        return;
+    }
     for (auto& output : s.outputs)
         if (output.on_retrace) output.on_retrace(s.m);
+    if (s.viewer.hurrying) {
+        stay_responsive(s);
+        return;
+    }
     if (s.front_end) {
         s.front_end->present(s.m);
         s.last_present = std::chrono::steady_clock::now();
-        s.front_end->poll_input(s.m);
+        poll_front_end(s);
+    } else if (show_started(s)) {
+        serve_viewer(s, s.m.keys.size());
     }
 }
 
@@ -196,6 +389,10 @@ void on_scene_start(Session& s, const char* name) {
         notice(s, line);
     }
     s.last_scene = name;
+    s.viewer.scene = scene_index(name);
+    s.viewer.scene_start_retrace = s.m.clock.retraces;
+    if (s.viewer.catching_up && s.viewer.catching_up->scene == s.viewer.scene) arrive(s);
+    if (s.viewer.catching_up) return;
     for (auto& output : s.outputs)
         if (output.on_scene_start) output.on_scene_start(s.m, name);
 }
@@ -204,17 +401,23 @@ void on_key_poll_empty(Session& s) {
     stop_if_signalled(s);
     Machine& m = s.m;
     KeyFeed& keys = s.keys;
+    // A seek plays the run again: first the keys the demo had before.
+    if (s.replay.next_key < s.replay.keys.size()) {
+        m.keys.push_back(s.replay.keys[s.replay.next_key++]);
+        return;
+    }
     if (s.front_end) {
         // A screen waiting for a key makes no retrace waits: show what it drew (the
         // configuration menus) at about the frame rate, and do not spin the CPU.
         present_if_due(s);
-        s.front_end->poll_input(m);
+        poll_front_end(s);
         if (m.keys.empty() && keys.next >= keys.scripted.size())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!m.keys.empty()) return;
-    if (keys.next < keys.scripted.size()) {
-        m.keys.push_back(keys.scripted[keys.next++]);
+    if (keys.next < keys.scripted.size() && keys.scripted[keys.next].at_retrace <= m.clock.retraces) {
+        m.keys.push_back(keys.scripted[keys.next++].key);
+        if (!show_started(s)) record_demo_keys(s, 0);
         return;
     }
     if (s.headless && ++keys.idle_polls > idle_key_polls_limit) {
@@ -234,7 +437,8 @@ void attach_hooks(Session& s, bool usage_only) {
     // then is shown at about the display's rate (and the keyboard is read, so Ctrl+C works).
     if (s.front_end)
         hooks.on_tick_read = [&s] {
-            if (present_if_due(s)) s.front_end->poll_input(s.m);
+            if (s.viewer.catching_up || s.viewer.hurrying) stay_responsive(s);
+            else if (present_if_due(s)) poll_front_end(s);
         };
     else
         hooks.on_tick_read = [&s] { stop_if_signalled(s); };
@@ -247,14 +451,41 @@ void attach_hooks(Session& s, bool usage_only) {
         };
 }
 
-// The demo's exit status.
-int run_demo() {
+// The speed test's clock: read and kept in the first run, given back the same in a seek's.
+void replay_speed_test_clock(Session& s) {
+    option_services().clock = [&s] {
+        Replay& r = s.replay;
+        if (r.next_reading < r.clock_readings.size()) return r.clock_readings[r.next_reading++];
+        r.clock_readings.push_back(time_of_day());
+        r.next_reading = r.clock_readings.size();
+        return r.clock_readings.back();
+    };
+}
+
+struct RunEnd {
+    int status = 0;
+    std::optional<SeekTarget> seek;       // the run is to start again and catch up to here
+};
+
+// One run of the demo, until it ends or the viewer seeks. Esc during the scenes unwinds the
+// scene playing and brings the end screen, as at the show's end.
+RunEnd run_demo(Session& s) {
     try {
-        demo_main();
+        try {
+            demo_main();
+        } catch (const EndShowRequest&) {
+            demo_end_screen();
+        }
     } catch (const ProgramEnd& end) {
-        return end.status;
+        return {end.status, std::nullopt};
+    } catch (const SeekRequest& request) {
+        return {0, request.target};
+    } catch (const EndShowRequest&) {
+        // Esc again while the end screen had not yet been announced: quit.
+        (void)s;
+        return {0, std::nullopt};
     }
-    return 0;
+    return {0, std::nullopt};
 }
 
 // The end text stays on the terminal after the program has returned to the shell, with the
@@ -327,12 +558,42 @@ int run_session(const ParsedCommandLine& command_line) {
     }
     for (auto& line : audio_notices) notice(s, line);
 
+    s.audio = audio.get();
+    set_audio_notice(*audio, [&s](const std::string& line) { notice(s, line); });
+    s.viewer.volume = options.volume;
+    replay_speed_test_clock(s);
+    std::optional<SeekTarget> seek = options.start;
+    if (seek) restart_audio_session(*audio, 0);
     if (s.headless) {
         clear_stop_signal();
         catch_stop_signals();
     }
-    attach_hooks(s, usage_only);
-    const int status = run_demo();
+    int status = 0;
+    for (;;) {
+        attach_hooks(s, usage_only);
+        s.viewer.catching_up = seek;
+        s.viewer.scene = -1;
+        if (seek) {
+            clock_switch_source(s.m.clock, TimeSource::virtual_time);
+            set_status(s, "seeking");
+        }
+        RunEnd end = run_demo(s);
+        if (!end.seek) {
+            status = end.status;
+            break;
+        }
+        // Play the run again from its start, in virtual time, up to the target.
+        seek = end.seek;
+        const int64_t left_at = s.m.clock.now_us;
+        dos_close(run_state().archive);
+        power_on(command_line, directory, s.headless);
+        restart_audio_session(*audio, left_at);
+        s.replay.next_key = 0;
+        s.replay.next_reading = 0;
+    }
+    option_services().clock = nullptr;
+    if (s.viewer.catching_up)
+        s.problems.push_back("the demo ended before the place --start asked for");
     return finish_session(s, *audio, status, usage_only);
 }
 

@@ -1,5 +1,6 @@
 #include "host/sound/audio_session.h"
 
+#include <cmath>
 #include <utility>
 
 #include "host/sound/alsa_midi_port.h"
@@ -14,7 +15,23 @@ namespace hollomer {
 
 struct AudioSession {
     std::shared_ptr<SoundHardware> hardware;
+    // The audio device is opened at the first sound the demo makes (a run without music opens
+    // none); what went wrong then goes to `notice`.
+    bool real_time = false;
+    bool realtime_tried = false;
+    std::function<void(const std::string&)> notice;
+    std::optional<std::string> soundfont;
+    bool fast_opl = false;
     RealtimeAudioPtr realtime;
+    // While a seek catches up, the device's next renderer, fed here on the demo thread.
+    std::unique_ptr<SoundRenderer> realtime_catch_up;
+    bool catching_up = false;
+    // The MIDI file's time line is the one heard: after a seek it goes on where it was.
+    int64_t midi_file_offset_us = 0;
+    int64_t heard_until_us = 0;            // the heard time line where the last run was left
+    std::vector<SoundEvent> held_midi;     // set-up messages of a catch-up, for the file and port
+    std::vector<SoundEvent> caught_events; // every event of a catch-up, rendered when it arrives
+    float gain = 1.0f;
     AlsaMidiPortPtr midi_port;
     std::unique_ptr<SoundRenderer> wav_renderer;
     WavFile* wav = nullptr;
@@ -29,18 +46,59 @@ struct AudioSession {
 namespace {
 
 constexpr size_t wav_chunk_frames = 4096;
+// A seek makes sound for this long before its target (see sound_catch_up): the notes sounding
+// there have reached their level.
+constexpr int64_t catch_up_settle_us = 3'000'000;
 
-void write_ready_wav(AudioSession& s) {
-    while (sound_ready_frames(*s.wav_renderer) > 0) {
-        size_t got = sound_take(*s.wav_renderer, s.wav_frames.data(), wav_chunk_frames);
+void write_ready_wav(AudioSession& s, int64_t until_frame = INT64_MAX) {
+    while (sound_ready_frames(*s.wav_renderer) > 0 && s.wav_renderer->mixed < until_frame) {
+        const auto room = static_cast<size_t>(std::min<int64_t>(wav_chunk_frames, until_frame - s.wav_renderer->mixed));
+        size_t got = sound_take(*s.wav_renderer, s.wav_frames.data(), room);
         if (got == 0) break;
+        if (s.gain != 1.0f)
+            for (size_t i = 0; i < 2 * got; ++i) s.wav_frames[i] *= s.gain;
         wav_write(*s.wav, s.wav_frames.data(), got);
     }
 }
 
+std::unique_ptr<SoundRenderer> make_renderer(const AudioSession& s, bool low_latency) {
+    auto r = std::make_unique<SoundRenderer>();
+    r->soundfont = s.soundfont;
+    r->fast_opl = s.fast_opl;
+    r->low_latency = low_latency;
+    return r;
+}
+
+void open_device(AudioSession& s) {
+    s.realtime_tried = true;
+    std::string why;
+    s.realtime = open_realtime_audio(s.soundfont, s.fast_opl, pc().clock.wall_start, why);
+    if (!s.realtime && s.notice) s.notice("no audio device (" + why + "); playing silently");
+    if (s.realtime) realtime_audio_set_gain(*s.realtime, s.gain);
+}
+
+// A message that sets a MIDI channel up rather than playing a note: what a synthesizer must
+// have had for the notes after a seek to sound as in an unbroken run.
+bool sets_up(const SoundEvent& e) {
+    if (e.kind != SoundEventKind::midi_message || e.midi.empty()) return true;
+    const uint8_t kind = e.midi[0] & 0xF0;
+    return kind != 0x80 && kind != 0x90 && kind != 0xA0;
+}
+
 void deliver(AudioSession& s, SoundEvent&& event) {
     const bool midi = event.kind != SoundEventKind::opl_register;
-    if (midi && s.midi_recording) s.midi_recording->messages.push_back(event);
+    if (s.real_time && !s.realtime_tried) open_device(s);
+    if (s.catching_up) {
+        // Every event reaches the renderers, so that what sounds after the seek is what an
+        // unbroken run would sound; nothing of it is heard or written.
+        if (midi && sets_up(event) && (s.midi_recording || s.midi_port)) s.held_midi.push_back(event);
+        if (s.wav_renderer || s.realtime_catch_up) s.caught_events.push_back(std::move(event));
+        return;
+    }
+    if (midi && s.midi_recording) {
+        s.midi_recording->messages.push_back(event);
+        s.midi_recording->messages.back().time_us += s.midi_file_offset_us;
+    }
     if (midi && s.midi_port && event.kind == SoundEventKind::midi_message) alsa_midi_send(*s.midi_port, event.midi);
     if (s.wav_renderer) {
         sound_apply(*s.wav_renderer, event);
@@ -71,6 +129,9 @@ bool open_sound_files(const HostOptions& options, SoundFiles& files, std::string
 AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, SoundFiles files,
                                     std::vector<std::string>& notices, std::string& error) {
     AudioSessionPtr s(new AudioSession);
+    s->real_time = real_time;
+    s->fast_opl = options.opl == "fast";
+    s->gain = volume_gain(options.volume);
     s->hardware = std::make_shared<SoundHardware>();
     s->hardware->config.sb_base = options.sb_base;
     s->hardware->config.mpu_base = options.mpu_base;
@@ -89,18 +150,12 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
         s->midi_port = open_alsa_midi_port(options.midi_port, why);
         if (!s->midi_port) notices.push_back(why + "; MIDI plays silently");
     }
-    if (real_time) {
-        std::string why;
-        s->realtime = open_realtime_audio(soundfont, options.opl == "fast", pc().clock.wall_start, why);
-        if (!s->realtime) notices.push_back("no audio device (" + why + "); playing silently");
-    }
+    s->soundfont = soundfont;
+    s->wav_frames.resize(2 * wav_chunk_frames);
     if (files.wav.is_open()) {
         s->wav = wav_open(std::move(files.wav), error);
         if (!s->wav) return nullptr;
-        s->wav_renderer = std::make_unique<SoundRenderer>();
-        s->wav_renderer->soundfont = soundfont;
-        s->wav_renderer->fast_opl = options.opl == "fast";
-        s->wav_frames.resize(2 * wav_chunk_frames);
+        s->wav_renderer = make_renderer(*s, false);
     }
     if (files.midi_file.is_open()) {
         s->midi_recording.emplace();
@@ -108,13 +163,90 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
     }
     if (files.port_log.is_open()) {
         port_log_open(s->port_log, std::move(files.port_log));
-        s->hardware->on_access = [log = &s->port_log](int64_t t, bool out, uint16_t port, uint8_t v) {
-            port_log_access(*log, t, out, port, v);
+        s->hardware->on_access = [session = s.get()](int64_t t, bool out, uint16_t port, uint8_t v) {
+            if (!session->catching_up) port_log_access(session->port_log, t, out, port, v);
         };
     }
     s->hardware->sink = [session = s.get()](SoundEvent&& event) { deliver(*session, std::move(event)); };
     attach_sound_hardware(s->hardware);
     return s;
+}
+
+void set_audio_notice(AudioSession& s, std::function<void(const std::string&)> notice) {
+    s.notice = std::move(notice);
+}
+
+float volume_gain(int volume) {
+    if (volume <= 0) return 0.0f;
+    // Loudness doubles with every 10 dB: a level of L (0-1) is 10 log2(L) dB.
+    return static_cast<float>(std::pow(std::min(volume, 100) / 100.0, std::log2(10.0) / 2.0));
+}
+
+void set_audio_gain(AudioSession& s, float gain) {
+    // The WAV follows from what is rendered next; what it has already made stays as it was.
+    s.gain = gain;
+    if (s.realtime) realtime_audio_set_gain(*s.realtime, gain);
+}
+
+void set_audio_paused(AudioSession& s, bool paused) {
+    if (s.realtime) realtime_audio_set_paused(*s.realtime, paused);
+}
+
+void restart_audio_session(AudioSession& s, int64_t left_at_us) {
+    // What was heard ends at left_at_us: the WAV gets every frame before it and no more.
+    if (s.wav_renderer && !s.catching_up) {
+        sound_advance(*s.wav_renderer, left_at_us);
+        sound_finish(*s.wav_renderer);
+        write_ready_wav(s, output_frame_at(left_at_us));
+    }
+    if (!s.catching_up) s.heard_until_us = left_at_us + s.midi_file_offset_us;
+    if (s.wav_renderer) s.wav_renderer = make_renderer(s, false);
+    if (s.realtime) {
+        realtime_audio_hold(*s.realtime);
+        s.realtime_catch_up = make_renderer(s, true);
+    }
+    // Notes sounding on a synthesizer behind the port would hang: all off, on every channel.
+    if (s.midi_port)
+        for (uint8_t channel = 0; channel < 16; ++channel)
+            alsa_midi_send(*s.midi_port, {static_cast<uint8_t>(0xB0 | channel), 123, 0});
+    s.held_midi.clear();
+    s.caught_events.clear();
+    s.catching_up = true;
+    const SoundHardwareConfig config = s.hardware->config;
+    auto sink = std::move(s.hardware->sink);
+    auto on_access = std::move(s.hardware->on_access);
+    *s.hardware = SoundHardware{};
+    s.hardware->config = config;
+    s.hardware->sink = std::move(sink);
+    s.hardware->on_access = std::move(on_access);
+    attach_sound_hardware(s.hardware);
+}
+
+void audio_session_caught_up(AudioSession& s, int64_t now_us) {
+    if (!s.catching_up) return;
+    s.catching_up = false;
+    if (s.wav_renderer) {
+        sound_catch_up(*s.wav_renderer, s.caught_events, now_us, catch_up_settle_us);
+        sound_skip_output(*s.wav_renderer, output_frame_at(now_us));
+    }
+    s.midi_file_offset_us = s.heard_until_us - now_us;
+    for (auto& e : s.held_midi) {
+        if (s.midi_port && e.kind == SoundEventKind::midi_message) alsa_midi_send(*s.midi_port, e.midi);
+        if (s.midi_recording) {
+            s.midi_recording->messages.push_back(std::move(e));
+            s.midi_recording->messages.back().time_us = s.heard_until_us;
+        }
+    }
+    s.held_midi.clear();
+    if (s.realtime && s.realtime_catch_up) {
+        // The device plays emulated time now_us - lag from now on; the renderer has made
+        // nothing beyond that, and the device takes up from there.
+        sound_catch_up(*s.realtime_catch_up, s.caught_events, now_us, catch_up_settle_us);
+        sound_skip_output(*s.realtime_catch_up, output_frame_at(now_us - realtime_audio_lag_us));
+        realtime_audio_restart(*s.realtime, std::move(s.realtime_catch_up), pc().clock.wall_start);
+    }
+    s.realtime_catch_up.reset();
+    s.caught_events.clear();
 }
 
 bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
@@ -131,9 +263,12 @@ bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
         complete = false;
     };
     if (s.wav_renderer) {
-        sound_advance(*s.wav_renderer, pc().clock.now_us);
-        sound_finish(*s.wav_renderer);
-        write_ready_wav(s);
+        // A seek that never arrived has heard nothing since it began.
+        if (!s.catching_up) {
+            sound_advance(*s.wav_renderer, pc().clock.now_us);
+            sound_finish(*s.wav_renderer);
+            write_ready_wav(s);
+        }
         for (auto& p : s.wav_renderer->problems) problems.push_back(p);
         WavFile* wav = std::exchange(s.wav, nullptr);
         if (!wav_close(wav, error)) failed();

@@ -4,6 +4,8 @@
 // makes to the audio device, the MIDI synthesizer or port, and the files asked for.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,27 @@ bool open_sound_files(const HostOptions& options, SoundFiles& files, std::string
 // show; a file that cannot be written is an error (nullptr, error set).
 AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, SoundFiles files,
                                     std::vector<std::string>& notices, std::string& error);
+
+// Where problems met later go (the audio device, opened at the first sound, that will not
+// open), one line each.
+void set_audio_notice(AudioSession& session, std::function<void(const std::string&)> notice);
+
+// The gain of --volume=0..100: linear in perceived loudness (10 dB for each halving), 0 silent.
+float volume_gain(int volume);
+void set_audio_gain(AudioSession& session, float gain);
+
+// The audio device stops and goes on where it stopped (the demo's time stands still).
+void set_audio_paused(AudioSession& session, bool paused);
+
+// A seek: the run starts again from time 0 (call after reset_machine; the hardware is put back
+// on the bus at power-on). What was heard ends at left_at_us of the run so far. Until
+// audio_session_caught_up every event is rendered and nothing is heard or written, except
+// that the MIDI set-up messages are kept for the MIDI file and port.
+void restart_audio_session(AudioSession& session, int64_t left_at_us);
+
+// The seek has arrived at emulated time now_us (the clock runs from there): sound is heard
+// and written again from this time on.
+void audio_session_caught_up(AudioSession& session, int64_t now_us);
 
 // The program has ended: render the soundtrack to the end and complete the files. Returns
 // false when a file could not be completed (its line is among the problems).

@@ -126,6 +126,25 @@ void midi_synth_send(MidiSynth& s, const std::vector<uint8_t>& m) {
     }
 }
 
+int64_t midi_synth_skip_to(MidiSynth& s, int64_t end, bool keep_effects_in_step) {
+    int64_t dropped = 0;
+    if (keep_effects_in_step) {
+        // The synthesizer runs, with no notes: its effects' modulation moves on as it would.
+        while (s.frames < end) {
+            midi_synth_render_to(s, std::min(end, s.frames + 4 * block_frames));
+            dropped += static_cast<int64_t>(s.output.size() / 2);
+            s.output.clear();
+        }
+    }
+    if (end > s.frames) {
+        dropped += end - s.frames;
+        s.frames = end;
+    }
+    dropped += static_cast<int64_t>(s.output.size() / 2);
+    s.output.clear();
+    return dropped;
+}
+
 int64_t midi_synth_frames(const MidiSynth& s) { return s.frames; }
 std::vector<float>& midi_synth_output(MidiSynth& s) { return s.output; }
 

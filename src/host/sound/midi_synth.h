@@ -27,6 +27,11 @@ MidiSynthPtr make_midi_synth(const std::string& soundfont, std::string& why_not)
 // Render up to (not including) output frame `end`; then a message applies from there.
 void midi_synth_render_to(MidiSynth& s, int64_t end);
 void midi_synth_send(MidiSynth& s, const std::vector<uint8_t>& message);
+// Catching up without being heard, with no notes sounding (the channels take every other
+// message as it comes): the frames up to `end` counted as made and dropped; returns how many.
+// keep_effects_in_step: they are made (cheaply, without notes), so that the reverb's and
+// chorus's modulation stands where it would; else none is made.
+int64_t midi_synth_skip_to(MidiSynth& s, int64_t end, bool keep_effects_in_step);
 int64_t midi_synth_frames(const MidiSynth& s);
 std::vector<float>& midi_synth_output(MidiSynth& s);
 

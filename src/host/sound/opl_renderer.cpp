@@ -2,6 +2,7 @@
 
 #include <soxr.h>
 
+#include <algorithm>
 #include <string>
 
 #include <mutex>
@@ -17,6 +18,7 @@ struct OplRenderer {
     opl3_chip chip{};
     FM_OPL* fast_core = nullptr;          // the MAME core instead, when chosen
     soxr_t resampler = nullptr;
+    bool low_latency = false;
     int64_t chip_samples = 0;
     std::vector<int16_t> block;
     std::vector<float> input;
@@ -70,6 +72,10 @@ void resample(OplRenderer& r, const float* in, size_t frames) {
 
 }  // namespace
 
+namespace {
+bool make_resampler(OplRenderer& r, std::string* why_not);
+}  // namespace
+
 void OplRendererDeleter::operator()(OplRenderer* r) const {
     if (r->resampler) soxr_delete(r->resampler);
     if (r->fast_core) {
@@ -91,6 +97,17 @@ OplRendererPtr make_opl_renderer(std::string* why_not, bool low_latency, bool fa
         }
         OPLResetChip(r->fast_core);
     }
+    r->low_latency = low_latency;
+    if (!make_resampler(*r, why_not)) return nullptr;
+    r->block.resize(2 * block_samples);
+    r->input.resize(2 * block_samples);
+    return r;
+}
+
+namespace {
+
+bool make_resampler(OplRenderer& r, std::string* why_not) {
+    const bool low_latency = r.low_latency;
     soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     soxr_quality_spec_t quality = soxr_quality_spec(low_latency ? SOXR_HQ | SOXR_MINIMUM_PHASE : SOXR_HQ, 0);
     soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
@@ -100,17 +117,18 @@ OplRendererPtr make_opl_renderer(std::string* why_not, bool low_latency, bool fa
         runtime.log2_large_dft_size = 10;
     }
     soxr_error_t error = nullptr;
-    r->resampler = soxr_create(static_cast<double>(opl_sample_rate),
-                               static_cast<double>(output_sample_rate), 2, &error, &io, &quality,
-                               &runtime);
-    if (!r->resampler) {
+    if (r.resampler) soxr_delete(r.resampler);
+    r.resampler = soxr_create(static_cast<double>(opl_sample_rate),
+                              static_cast<double>(output_sample_rate), 2, &error, &io, &quality,
+                              &runtime);
+    if (!r.resampler) {
         if (why_not) *why_not = error ? error : "soxr_create failed";
-        return nullptr;
+        return false;
     }
-    r->block.resize(2 * block_samples);
-    r->input.resize(2 * block_samples);
-    return r;
+    return true;
 }
+
+}  // namespace
 
 void opl_render_to(OplRenderer& r, int64_t end) {
     while (r.chip_samples < end) {
@@ -137,6 +155,48 @@ void opl_write_register(OplRenderer& r, uint8_t reg, uint8_t value) {
     std::lock_guard lock(fast_core_mutex());
     OPLWrite(r.fast_core, 0, reg);
     OPLWrite(r.fast_core, 1, value);
+}
+
+int64_t opl_skip_to(OplRenderer& r, int64_t end, bool keep_resampler_in_step) {
+    if (r.fast_core) {
+        opl_render_to(r, end);
+        return 0;
+    }
+    if (end <= r.chip_samples) return 0;
+    // Each generated sample steps the noise register and the 16-bit timer; the tremolo
+    // position moves every 64 timer steps (210 positions, a triangle), vibrato every 1,024
+    // (8 positions). All of them count from the reset at sample 0.
+    opl3_chip& c = r.chip;
+    for (int64_t i = r.chip_samples; i < end; ++i) {
+        if (c.noise & 1) c.noise ^= 0x800302;
+        c.noise >>= 1;
+    }
+    c.timer = static_cast<Bit16u>(end & 0xFFFF);
+    c.tremolopos = static_cast<Bit8u>((end / 64) % 210);
+    c.tremolo = static_cast<Bit8u>((c.tremolopos < 105 ? c.tremolopos : 210 - c.tremolopos) >> c.tremoloshift);
+    c.vibpos = static_cast<Bit8u>((end / 1024) & 7);
+    c.writebuf_samplecnt = static_cast<Bit64u>(end);
+    int64_t dropped = 0;
+    if (keep_resampler_in_step) {
+        // Silence in place of the samples, so that the resampler's blocks fall where they
+        // would have; what it makes of it is dropped.
+        std::fill(r.input.begin(), r.input.end(), 0.0f);
+        for (int64_t at = r.chip_samples; at < end;) {
+            const int64_t n = std::min(block_samples, end - at);
+            resample(r, r.input.data(), static_cast<size_t>(n));
+            at += n;
+            dropped += static_cast<int64_t>(r.output.size() / 2);
+            r.output.clear();
+        }
+    }
+    r.chip_samples = end;
+    return dropped;
+}
+
+void opl_restart_output(OplRenderer& r) {
+    // A new resampler, as at the start.
+    make_resampler(r, nullptr);
+    r.output.clear();
 }
 
 void opl_flush(OplRenderer& r) { resample(r, nullptr, 0); }

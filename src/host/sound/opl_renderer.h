@@ -31,6 +31,20 @@ OplRendererPtr make_opl_renderer(std::string* why_not = nullptr, bool low_latenc
 // Generate chip samples up to (not including) chip sample index `end`, then apply a write.
 void opl_render_to(OplRenderer& r, int64_t end);
 void opl_write_register(OplRenderer& r, uint8_t reg, uint8_t value);
+// Catching up without being heard: move the chip to sample `end` without generating the
+// samples in between. The chip's own clocks (the envelope and tremolo/vibrato timer, the noise
+// generator) stand where generating would have left them; the operators keep their state, so
+// the notes sounding then only settle once samples are generated again (the fast core
+// generates them). keep_resampler_in_step: the resampler takes silence for the skipped samples
+// (its output dropped; returns how many frames), so that later output is what it would have
+// been to the bit; else it is left as it was (see opl_restart_output).
+int64_t opl_skip_to(OplRenderer& r, int64_t end, bool keep_resampler_in_step);
+// The resampler starts again with the next sample, its output so far dropped. Started again at
+// a multiple of opl_alignment_samples, it makes its frames on the grid of one started at
+// sample 0 (to within rounding: its blocks fall elsewhere).
+void opl_restart_output(OplRenderer& r);
+inline constexpr int64_t opl_alignment_samples = 12429;   // 49,716 / 4
+inline constexpr int64_t opl_alignment_frames = 12000;    // 48,000 / 4
 // No more input: push the resampler's remaining output out.
 void opl_flush(OplRenderer& r);
 

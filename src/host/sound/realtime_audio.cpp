@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 
+#include <atomic>
 #include <deque>
 #include <utility>
 #include <mutex>
@@ -24,6 +25,10 @@ struct RealtimeAudio {
     MidiSynthPtr made_synth;
     int64_t made_synth_time = 0;
     std::string synth_problem;
+    bool held = false;
+    std::unique_ptr<SoundRenderer> replacement;
+    std::atomic<bool> paused = false;
+    std::atomic<float> gain = 1.0f;
     // The callback thread's own:
     std::vector<SoundEvent> taken;
     std::deque<SoundEvent> pending;
@@ -43,18 +48,37 @@ int64_t frame_time_us(int64_t frame) { return frame * 1000000 / output_sample_ra
 }  // namespace
 
 void realtime_audio_fill(RealtimeAudio& a, int16_t* out, int frames, int64_t wall) {
-    if (!a.started) {
-        a.started = true;
-        a.next_frame = output_frame_at(wall - realtime_audio_lag_us);
+    if (a.paused) {
+        std::fill(out, out + 2 * frames, int16_t{0});
+        return;
     }
     {
         std::lock_guard lock(a.mutex);
+        if (a.replacement) {
+            a.renderer = std::move(*a.replacement);
+            a.replacement.reset();
+            a.pending.clear();
+            a.started = false;
+            a.held = false;
+            // The wall time of this call may still count from the old origin: the new stream
+            // starts with the next one.
+            std::fill(out, out + 2 * frames, int16_t{0});
+            return;
+        }
+        if (a.held) {
+            std::fill(out, out + 2 * frames, int16_t{0});
+            return;
+        }
         a.taken.swap(a.incoming);
         if (a.made_synth) sound_adopt_synth(a.renderer, std::move(a.made_synth), a.made_synth_time);
         if (!a.synth_problem.empty()) a.renderer.problems.push_back(std::exchange(a.synth_problem, {}));
     }
     for (auto& e : a.taken) a.pending.push_back(std::move(e));
     a.taken.clear();
+    if (!a.started) {
+        a.started = true;
+        a.next_frame = output_frame_at(wall - realtime_audio_lag_us);
+    }
 
     // Before emulated time 0 there is nothing to play.
     int done = 0;
@@ -77,7 +101,8 @@ void realtime_audio_fill(RealtimeAudio& a, int16_t* out, int frames, int64_t wal
         if (sound_take(a.renderer, a.mix.data(), skip) == 0) break;
     }
     size_t got = wanted > 0 ? sound_take(a.renderer, a.mix.data(), static_cast<size_t>(wanted)) : 0;
-    for (size_t i = 0; i < 2 * got; ++i) out[2 * done + i] = to_pcm16(a.mix[i]);
+    const float gain = a.gain;
+    for (size_t i = 0; i < 2 * got; ++i) out[2 * done + i] = to_pcm16(a.mix[i] * gain);
     for (size_t i = 2 * (done + got); i < 2 * static_cast<size_t>(frames); ++i) out[i] = 0;
     // A short take is silence; the renderer catches up by itself on the next call.
     if (a.renderer.mixed < a.next_frame + wanted) a.renderer.mixed = a.next_frame + wanted;
@@ -92,8 +117,13 @@ void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
 void callback(void* user, Uint8* stream, int bytes) {
     auto& audio = *static_cast<RealtimeAudio*>(user);
+    std::chrono::steady_clock::time_point wall_start;
+    {
+        std::lock_guard lock(audio.mutex);
+        wall_start = audio.wall_start;
+    }
     const int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - audio.wall_start)
+                             std::chrono::steady_clock::now() - wall_start)
                              .count();
     realtime_audio_fill(audio, reinterpret_cast<int16_t*>(stream), bytes / 4, wall);
 }
@@ -174,5 +204,26 @@ void realtime_audio_queue(RealtimeAudio& a, const SoundEvent& event) {
     }
     a.incoming.push_back(event);
 }
+
+void realtime_audio_hold(RealtimeAudio& a) {
+    std::lock_guard lock(a.mutex);
+    a.held = true;
+    a.incoming.clear();
+}
+
+void realtime_audio_restart(RealtimeAudio& a, std::unique_ptr<SoundRenderer> renderer,
+                            std::chrono::steady_clock::time_point wall_start) {
+    std::lock_guard lock(a.mutex);
+    a.replacement = std::move(renderer);
+    a.wall_start = wall_start;
+    a.incoming.clear();
+    // The new renderer makes its own synthesizer; none is handed over any more.
+    a.synth_made = true;
+    a.made_synth.reset();
+}
+
+void realtime_audio_set_paused(RealtimeAudio& a, bool paused) { a.paused = paused; }
+
+void realtime_audio_set_gain(RealtimeAudio& a, float gain) { a.gain = gain; }
 
 }  // namespace hollomer

@@ -34,6 +34,18 @@ RealtimeAudioPtr open_realtime_audio(std::optional<std::string> soundfont, bool 
                                      std::chrono::steady_clock::time_point wall_start,
                                      std::string& why_not);
 void realtime_audio_queue(RealtimeAudio& audio, const SoundEvent& event);
+
+struct SoundRenderer;
+// Silence until realtime_audio_restart: a seek is catching up.
+void realtime_audio_hold(RealtimeAudio& audio);
+// Play on with this renderer (caught up on the demo thread), the emulated clock's wall-clock
+// origin now being wall_start; events queued before are dropped.
+void realtime_audio_restart(RealtimeAudio& audio, std::unique_ptr<SoundRenderer> renderer,
+                            std::chrono::steady_clock::time_point wall_start);
+// Paused: silence, and the stream does not move on.
+void realtime_audio_set_paused(RealtimeAudio& audio, bool paused);
+// The level the stream is played at (1: as rendered).
+void realtime_audio_set_gain(RealtimeAudio& audio, float gain);
 // Stop the device; the problems the audio thread met (e.g. a soundfont that would not load).
 std::vector<std::string> close_realtime_audio(RealtimeAudio& audio);
 

@@ -1,6 +1,8 @@
 #include "host/sound/sound_renderer.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace hollomer {
 namespace {
@@ -118,6 +120,124 @@ int64_t sound_ready_frames(const SoundRenderer& r) {
     if (r.opl) limit(source_end(r.opl_source, opl_output(*r.opl)));
     if (r.synth) limit(source_end(r.synth_source, midi_synth_output(*r.synth)));
     return std::max<int64_t>(0, end - r.mixed);
+}
+
+void sound_skip_output(SoundRenderer& r, int64_t frame) {
+    r.mixed = std::max(r.mixed, frame);
+    r.advanced_frame = std::max(r.advanced_frame, r.mixed);
+    if (r.opl) align(r.opl_source, opl_output(*r.opl), r.mixed);
+    if (r.synth) align(r.synth_source, midi_synth_output(*r.synth), r.mixed);
+}
+
+namespace {
+
+// The FM chip of a catch-up: register writes only, until the chip sample where sound starts.
+struct OplCatchUp {
+    bool sounding = false;
+    int64_t resume = 0;          // chip sample (from the chip's start) where sound starts
+    int64_t dropped = 0;         // output frames made of the skipped samples and dropped
+};
+
+void start_opl_catch_up(SoundRenderer& r, OplCatchUp& c, int64_t time_us, int64_t from_us) {
+    start_opl(r, time_us);
+    if (!r.opl) return;
+    const int64_t from = opl_sample_at(from_us) - r.opl_chip_offset;
+    c.resume = from > 0 ? from / opl_alignment_samples * opl_alignment_samples : 0;
+    c.sounding = c.resume == 0;
+}
+
+void skip_opl(SoundRenderer& r, OplCatchUp& c, int64_t to) {
+    c.dropped += opl_skip_to(*r.opl, to, !r.low_latency);
+}
+
+void resume_opl(SoundRenderer& r, OplCatchUp& c) {
+    skip_opl(r, c, c.resume);
+    if (r.low_latency) {
+        opl_restart_output(*r.opl);
+        r.opl_source.first_frame += c.resume / opl_alignment_samples * opl_alignment_frames;
+    } else {
+        r.opl_source.first_frame += c.dropped;
+    }
+    r.opl_source.read = 0;
+    c.sounding = true;
+}
+
+// The synthesizer of a catch-up: every message but the notes until the frame where sound
+// starts; the notes held then are struck there.
+struct SynthCatchUp {
+    bool sounding = false;
+    int64_t resume = 0;          // synthesizer frame where sound starts
+    std::map<std::pair<int, int>, uint8_t> held;  // (channel, key) -> velocity
+};
+
+constexpr int64_t synth_block_frames = 64;   // FluidSynth's own block
+
+void start_synth_catch_up(SoundRenderer& r, SynthCatchUp& c, int64_t time_us, int64_t from_us) {
+    start_synth(r, time_us);
+    if (!r.synth) return;
+    const int64_t from = output_frame_at(from_us) - r.synth_origin;
+    c.resume = from > 0 ? from / synth_block_frames * synth_block_frames : 0;
+    c.sounding = c.resume == 0;
+}
+
+void resume_synth(SoundRenderer& r, SynthCatchUp& c) {
+    midi_synth_skip_to(*r.synth, c.resume, !r.low_latency);
+    r.synth_source.first_frame = r.synth_origin + c.resume;
+    r.synth_source.read = 0;
+    for (const auto& [note, velocity] : c.held)
+        midi_synth_send(*r.synth, {static_cast<uint8_t>(0x90 | note.first), static_cast<uint8_t>(note.second), velocity});
+    c.sounding = true;
+}
+
+// A message as the synthesizer takes it before sound starts: notes are only remembered.
+void hold_message(SynthCatchUp& c, MidiSynth& synth, const std::vector<uint8_t>& m) {
+    const uint8_t kind = m.empty() ? 0 : m[0] & 0xF0;
+    const int channel = m.empty() ? 0 : m[0] & 0x0F;
+    if ((kind == 0x80 || kind == 0x90) && m.size() >= 3) {
+        if (kind == 0x90 && m[2] > 0) c.held[{channel, m[1]}] = m[2];
+        else c.held.erase({channel, m[1]});
+        return;
+    }
+    if (kind == 0xA0) return;
+    // All notes off, all sound off, System Reset: nothing is held any more.
+    if ((kind == 0xB0 && m.size() >= 2 && (m[1] == 120 || m[1] == 123)) || (!m.empty() && m[0] == 0xFF))
+        std::erase_if(c.held, [&](const auto& entry) { return m[0] == 0xFF || entry.first.first == channel; });
+    midi_synth_send(synth, m);
+}
+
+}  // namespace
+
+void sound_catch_up(SoundRenderer& r, std::span<const SoundEvent> events, int64_t target_us,
+                    int64_t settle_us) {
+    const int64_t from_us = std::max<int64_t>(0, target_us - settle_us);
+    OplCatchUp opl;
+    SynthCatchUp synth;
+    for (const SoundEvent& e : events) {
+        if (e.kind == SoundEventKind::opl_register) {
+            if (!r.opl) start_opl_catch_up(r, opl, e.time_us, from_us);
+            if (!r.opl) continue;
+            const int64_t at = opl_sample_at(e.time_us) - r.opl_chip_offset;
+            if (!opl.sounding && at >= opl.resume) resume_opl(r, opl);
+            if (!opl.sounding) {
+                skip_opl(r, opl, at);
+                opl_write_register(*r.opl, e.reg, e.value);
+                continue;
+            }
+        } else if (e.kind == SoundEventKind::midi_message) {
+            if (!r.synth && !r.synth_failed) start_synth_catch_up(r, synth, e.time_us, from_us);
+            if (!r.synth) continue;
+            const int64_t at = output_frame_at(e.time_us) - r.synth_origin;
+            if (!synth.sounding && at >= synth.resume) resume_synth(r, synth);
+            if (!synth.sounding) {
+                hold_message(synth, *r.synth, e.midi);
+                continue;
+            }
+        }
+        sound_apply(r, e);
+    }
+    if (r.opl && !opl.sounding) resume_opl(r, opl);
+    if (r.synth && !synth.sounding) resume_synth(r, synth);
+    sound_advance(r, target_us);
 }
 
 size_t sound_take(SoundRenderer& r, float* out, size_t max_frames) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,19 @@ void sound_adopt_synth(SoundRenderer& r, MidiSynthPtr synth, int64_t time_us);
 void sound_advance(SoundRenderer& r, int64_t time_us);
 // No more events: push out everything the sources hold.
 void sound_finish(SoundRenderer& r);
+// A seek catching up: the events of a run from its start to target_us, all at once. Sound is
+// made only for about the last settle_us before the target (whole resampler periods for the
+// FM chip, whole synthesizer blocks for MIDI), so that the notes sounding at the target have
+// had time to reach their level; before that the FM chip takes every register write and
+// keeps its clocks as generating would, and the MIDI synthesizer takes every message but the
+// notes, those still held being struck again where sound starts. For files the FM resampler
+// is kept in step through the silence (the output is then the same to the bit once the notes
+// sounding at the target have settled); the low-latency renderer of real-time play starts a
+// new resampler instead, which is quicker and differs only in rounding.
+void sound_catch_up(SoundRenderer& r, std::span<const SoundEvent> events, int64_t target_us,
+                    int64_t settle_us);
+// What would come before output frame `frame` is never taken: the next take starts there.
+void sound_skip_output(SoundRenderer& r, int64_t frame);
 // Take up to max_frames mixed frames (interleaved stereo) into out; returns how many. After
 // sound_finish every frame is ready.
 size_t sound_take(SoundRenderer& r, float* out, size_t max_frames);

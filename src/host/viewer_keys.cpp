@@ -1,0 +1,45 @@
+#include "host/viewer_keys.h"
+
+namespace hollomer {
+namespace {
+
+constexpr uint8_t scan_page_up = 73;
+constexpr uint8_t scan_page_down = 81;
+constexpr uint8_t scan_f10 = 68;
+
+}  // namespace
+
+ViewerCommand viewer_command(const KeyPress& key) {
+    if (key.character == 0) {
+        switch (key.scan_code) {
+            case pause_key.scan_code: return ViewerCommand::pause;
+            case scan_page_down: return ViewerCommand::next_scene;
+            case scan_page_up: return ViewerCommand::scene_back;
+            case scan_f10: return ViewerCommand::scaling;
+            default: return ViewerCommand::none;
+        }
+    }
+    switch (key.character) {
+        case 27: case 'q': case 'Q': return ViewerCommand::end_show;
+        case 'p': case 'P': case ' ': return ViewerCommand::pause;
+        case 'n': case 'N': return ViewerCommand::next_scene;
+        case 'b': case 'B': return ViewerCommand::scene_back;
+        case '+': case '=': return ViewerCommand::louder;
+        case '-': return ViewerCommand::quieter;
+        case 'm': case 'M': return ViewerCommand::mute;
+        default: return ViewerCommand::none;
+    }
+}
+
+std::string_view viewer_keys_help() {
+    return "Keys during the show (the configuration screen keeps its own):\n"
+           "  Esc, Q                the end screen comes, as at the show's end; again: quit\n"
+           "  Pause, P, Space       pause and resume\n"
+           "  Page Down, N          the next scene\n"
+           "  Page Up, B            the start of this scene (near its start: the one before)\n"
+           "  +, -, M               louder, quieter, mute\n"
+           "  F10                   whole steps or the largest picture that fits (window)\n"
+           "  Alt+Enter             fullscreen (window)\n";
+}
+
+}  // namespace hollomer

@@ -1,0 +1,252 @@
+// The viewer's keys and seeks in headless runs of the built demo: Esc to the end screen, pause,
+// next and previous scene, --start, --volume.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/key_script.h"
+#include "host/seek_target.h"
+#include "host/sound/audio_session.h"
+#include "host/sound/opl_renderer.h"
+#include "platform/clock.h"
+#include "support/run_helpers.h"
+#include "support/test_archive.h"
+
+namespace hollomer {
+namespace {
+
+bool demo_built() {
+    struct stat st {};
+    return ::stat(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN", &st) == 0 && st.st_size > 0;
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::istringstream in(testing::read_text_file(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct SceneLine {
+    std::string name;
+    int64_t retrace = 0;
+    size_t index = 0;           // line number in the log
+};
+
+std::vector<SceneLine> scene_lines(const std::vector<std::string>& log) {
+    std::vector<SceneLine> scenes;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (!log[i].starts_with("scene ")) continue;
+        std::istringstream fields(log[i].substr(6));
+        SceneLine s;
+        fields >> s.name >> s.retrace;
+        s.index = i;
+        scenes.push_back(s);
+    }
+    return scenes;
+}
+
+std::vector<int16_t> read_wav(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<int16_t> samples;
+    if (!f) return samples;
+    samples.resize(static_cast<size_t>(info.frames * info.channels));
+    sf_read_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(f);
+    return samples;
+}
+
+// A headless run of the built demo straight into the show.
+int run_show(const testing::TempDir& dir, std::vector<std::string> args, const std::string& name) {
+    std::vector<std::string> all = {"--headless", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3",
+                                    "--frame-log=" + dir.file(name + ".log"), "--wav=" + dir.file(name + ".wav")};
+    all.insert(all.end(), args.begin(), args.end());
+    return testing::run_hollomer(all);
+}
+
+TEST(ViewerKeys, EscDuringTheScenesBringsTheEndScreenAndASecondOneFinishesIt) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    for (const char* keys : {"--keys=esc@1500", "--keys=q@1500,esc@1600"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_EQ(run_show(dir, {keys}, "esc"), 0);
+        const auto log = lines_of(dir.file("esc.log"));
+        const auto scenes = scene_lines(log);
+        ASSERT_EQ(scenes.size(), 2u);
+        EXPECT_EQ(scenes[1].name, "end_screen");
+        EXPECT_EQ(scenes[1].retrace, 1500);
+        // The end screen plays its 460 retraces and the program ends on its text.
+        EXPECT_EQ(std::stoll(log.back()), 1500 + 460);
+        EXPECT_NE(log.back().find(" text "), std::string::npos);
+    }
+}
+
+TEST(ViewerKeys, PauseStopsTheDemosTimeAndItsSound) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    ASSERT_EQ(run_show(dir, {"--keys=esc@900"}, "straight"), 0);
+    // Paused at 300 and again at 600; each time the next key resumes.
+    ASSERT_EQ(run_show(dir, {"--keys=pause@300,p,space@600,pause,esc@900"}, "paused"), 0);
+    EXPECT_EQ(testing::read_text_file(dir.file("paused.log")), testing::read_text_file(dir.file("straight.log")));
+    EXPECT_EQ(read_wav(dir.file("paused.wav")), read_wav(dir.file("straight.wav")));
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_show(dir, {"--keys=pause@300"}, "stuck"), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("paused"), std::string::npos);
+}
+
+TEST(ViewerKeys, PageDownAndPageUpGoToSceneStarts) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    struct Case {
+        const char* keys;
+        std::vector<std::string> scenes;  // as the log names them, in order
+    };
+    const Case cases[] = {
+        {"--keys=pgdn@100,esc@2400", {"intro_credits", "space_poem", "end_screen"}},
+        {"--keys=n@100,n@2380,esc@6100", {"intro_credits", "space_poem", "vector_balls", "end_screen"}},
+        // Well into a scene: back to its start; near its start: the scene before.
+        {"--keys=pgdn@100,pgup@2600,esc@2380", {"intro_credits", "space_poem", "space_poem", "end_screen"}},
+        {"--keys=pgdn@100,b@2400,esc@300", {"intro_credits", "space_poem", "intro_credits", "end_screen"}},
+    };
+    ASSERT_EQ(run_show(dir, {"--keys=esc@6200"}, "straight"), 0);
+    const auto straight = lines_of(dir.file("straight.log"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_EQ(run_show(dir, {c.keys}, "skip"), 0);
+        const auto log = lines_of(dir.file("skip.log"));
+        std::vector<std::string> names;
+        for (const auto& s : scene_lines(log)) names.push_back(s.name);
+        EXPECT_EQ(names, c.scenes);
+        // What follows a seek is what an unbroken run shows from that scene's start.
+        const auto scenes = scene_lines(log);
+        const SceneLine& landed = scenes[1];
+        for (const auto& s : scene_lines(straight)) {
+            if (s.name != landed.name) continue;
+            EXPECT_EQ(log[landed.index], straight[s.index]);
+            EXPECT_EQ(log[landed.index + 1], straight[s.index + 1]);
+        }
+    }
+}
+
+// Where the seek's WAV lies in the unbroken run's: the frame of `whole` at which `part` begins,
+// looked for near `near` (the frame of the retrace the scene starts at) by comparing the
+// frames [from, from + count) of `part`; nullopt when they match nowhere there.
+std::optional<size_t> matching_offset(const std::vector<int16_t>& whole, const std::vector<int16_t>& part,
+                                      size_t near, size_t from, size_t count) {
+    const auto first = part.begin() + 2 * static_cast<std::ptrdiff_t>(from);
+    for (size_t at = near; at < near + 2000 && 2 * (at + from + count) <= whole.size(); ++at)
+        if (std::equal(first, first + 2 * static_cast<std::ptrdiff_t>(count),
+                       whole.begin() + 2 * static_cast<std::ptrdiff_t>(at + from)))
+            return at;
+    return std::nullopt;
+}
+
+TEST(ViewerSeek, StartingAtEverySceneShowsAndSoundsAsTheUnbrokenRunDoesFromThere) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    ASSERT_EQ(run_show(dir, {}, "whole"), 0);
+    const auto whole_log = lines_of(dir.file("whole.log"));
+    const auto whole_wav = read_wav(dir.file("whole.wav"));
+    for (const SceneLine& scene : scene_lines(whole_log)) {
+        SCOPED_TRACE(scene.name);
+        // Three seconds of the scene are enough to compare; Esc then ends the run early.
+        const int64_t esc_at = scene.retrace + 210;
+        std::vector<std::string> args = {"--start=" + scene.name};
+        if (scene.name != "end_screen") args.push_back("--keys=esc@" + std::to_string(esc_at));
+        ASSERT_EQ(run_show(dir, args, "seek"), 0);
+        const auto log = lines_of(dir.file("seek.log"));
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0], whole_log[scene.index]);
+        size_t compared = 0;
+        for (size_t i = 0; i < log.size(); ++i, ++compared) {
+            if (i > 0 && log[i].starts_with("scene end_screen")) break;
+            ASSERT_EQ(log[i], whole_log[scene.index + i]) << "line " << i;
+        }
+        EXPECT_GT(compared, 100u);
+
+        // The sound from the seek on is the unbroken run's, to the bit once the notes sounding
+        // at the seek have settled (within its first second), up to the Esc.
+        const auto wav = read_wav(dir.file("seek.wav"));
+        const size_t second = 48000, frames = std::min<size_t>(wav.size() / 2, 3 * second - 4800);
+        ASSERT_GT(frames, 2 * second);
+        const auto near = static_cast<size_t>(output_frame_at(retrace_start_us(scene.retrace)));
+        EXPECT_TRUE(matching_offset(whole_wav, wav, near, second, frames - second).has_value());
+    }
+}
+
+TEST(ViewerSeek, StartingAtATimeLandsOnTheRetraceAfterIt) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    ASSERT_EQ(run_show(dir, {"--start=100", "--keys=esc@7100"}, "time"), 0);
+    const auto log = lines_of(dir.file("time.log"));
+    ASSERT_FALSE(log.empty());
+    // The first retrace at or after 100 s (port accesses move the time on within a frame).
+    const int64_t first = std::stoll(log[0]);
+    EXPECT_NEAR(static_cast<double>(retrace_start_us(first)), 100e6, 1e6 / retrace_hz);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_show(dir, {"--start=999"}, "late"), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("ended before"), std::string::npos);
+}
+
+double rms(const std::vector<int16_t>& samples) {
+    double sum = 0;
+    for (int16_t s : samples) sum += static_cast<double>(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+TEST(ViewerVolume, HalfIsTenDecibelsDownAndZeroIsSilent) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    ASSERT_EQ(run_show(dir, {"--keys=esc@1000"}, "full"), 0);
+    ASSERT_EQ(run_show(dir, {"--keys=esc@1000", "--volume=50"}, "half"), 0);
+    ASSERT_EQ(run_show(dir, {"--keys=esc@1000", "--volume=0"}, "none"), 0);
+    const auto full = read_wav(dir.file("full.wav"));
+    const auto half = read_wav(dir.file("half.wav"));
+    ASSERT_EQ(half.size(), full.size());
+    ASSERT_GT(rms(full), 100.0);
+    EXPECT_NEAR(rms(half) / rms(full), std::pow(10.0, -10.0 / 20.0), 0.005);
+    const auto none = read_wav(dir.file("none.wav"));
+    EXPECT_EQ(none.size(), full.size());
+    EXPECT_EQ(rms(none), 0.0);
+}
+
+TEST(ViewerVolume, GainIsLinearInLoudness) {
+    EXPECT_FLOAT_EQ(volume_gain(100), 1.0f);
+    EXPECT_FLOAT_EQ(volume_gain(0), 0.0f);
+    // Half the loudness is 10 dB down; a quarter, 20 dB.
+    EXPECT_NEAR(20 * std::log10(volume_gain(50)), -10.0, 0.01);
+    EXPECT_NEAR(20 * std::log10(volume_gain(25)), -20.0, 0.01);
+}
+
+TEST(ViewerOptions, SeekTargetsAndTimedKeys) {
+    EXPECT_EQ(parse_seek_target("plasma_greetings")->scene, 5);
+    EXPECT_EQ(parse_seek_target("end_screen")->scene, 7);
+    EXPECT_EQ(parse_seek_target("146.9")->time_us, 146'900'000);
+    EXPECT_EQ(parse_seek_target("0")->time_us, 0);
+    for (const char* bad : {"", "plasma", "-3", "1e3", "12s", "nan"}) EXPECT_FALSE(parse_seek_target(bad)) << bad;
+
+    std::string error;
+    auto keys = parse_key_list("pgdn@300,pause,@", error);
+    ASSERT_TRUE(keys) << error;
+    ASSERT_EQ(keys->size(), 3u);
+    EXPECT_EQ((*keys)[0].at_retrace, 300);
+    EXPECT_EQ((*keys)[1].at_retrace, 0);
+    EXPECT_EQ((*keys)[2].key.character, '@');
+    for (const char* bad : {"esc@", "esc@x", "esc@-1"}) {
+        EXPECT_FALSE(parse_key_list(bad, error)) << bad;
+        EXPECT_NE(error.find("retrace"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace hollomer
