@@ -202,7 +202,7 @@ TEST(InstalledProgram, BashCompletionKnowsTheValuesAndTheArchivesEntries) {
         {"hollomer", "hollomer --scale=1", "1\n10\n11\n12\n13\n14\n15\n16\n"},
         {"hollomer", "hollomer --screenshot=7500:sh", "shot.png\n"},
         {"hollomer", "hollomer --frame-log=fr", "frames.txt\n"},
-        {"hollomer", "hollomer -noconfig --sc", "--screenshot=\n--scale=\n"},
+        {"hollomer", "hollomer -noconfig --sc", "--screenshot=\n--scale=\n--scaling=\n"},
         {"hollomer-song", "hollomer-song --frame-log fr", "frames.txt\n"},
         {"hollomer-archive", "hollomer-archive extract " + build_dir + "/HOLLOMER.BIN TITLE", "TITLE.PAL\nTITLE.GFX\n"},
         {"hollomer-archive", "hollomer-archive --nearest replace " + build_dir + "/HOLLOMER.BIN FL",
