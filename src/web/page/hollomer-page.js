@@ -1,0 +1,343 @@
+// The page around the demo: the Start button, the canvas, the keyboard, the FM sound through an
+// AudioWorklet, and the clock that paces the run.
+//
+// The run goes ahead of what is heard by the sound buffer; every frame is kept with its
+// emulated time and shown at the first animation frame at which its time is heard, so picture
+// and sound stay in step. The demo's own time keeps its 70.086 Hz, whatever the monitor's rate.
+'use strict';
+(() => {
+  const chipRate = 49716;                // the FM chip's own sample rate
+  const bufferUs = 100000;               // how far the run may go ahead of what is heard
+  const prebufferFrames = 3000;          // sound queued before playing starts (60 ms)
+  const maxQueuedFrames = 24;            // pictures waiting for their time
+
+  // The page's state, for a person and for tests.
+  const status = {
+    state: 'loading', exitStatus: null, retrace: 0, scene: '', framesShown: 0,
+    samplesSent: 0, samplesPlayed: 0, underruns: 0, audio: 'none',
+    startedAt: null, firstFrameAt: null, paused: false, holdAt: null, notices: [],
+  };
+  window.hollomerStatus = status;
+
+  // The URL's words: the demo's own options, as on its command line (?-noconfig&-vsync3), and
+  // the page's: --headless (virtual time, as fast as possible, no sound), --keys=LIST,
+  // --pause-at=N (pause showing retrace N).
+  const words = location.search.replace(/^\?/, '').split('&').filter((w) => w !== '')
+    .map((w) => { try { return decodeURIComponent(w); } catch { return w; } });
+  const demoWords = [];
+  let headless = false;
+  let keyList = '';
+  for (const word of words) {
+    if (word === '--headless') headless = true;
+    else if (word.startsWith('--keys=')) keyList = word.slice(7);
+    else if (word.startsWith('--pause-at=')) status.holdAt = Number(word.slice(11));
+    else demoWords.push(word);
+  }
+  const commandTail = demoWords.join(' ');
+
+  const canvas = document.getElementById('screen');
+  const context2d = canvas.getContext('2d', { alpha: false });
+  const textScreen = document.getElementById('text-screen');
+  const startButton = document.getElementById('start');
+  const startPanel = document.getElementById('start-panel');
+  const controls = document.getElementById('controls');
+  const pauseButton = document.getElementById('pause');
+  const noticeLine = document.getElementById('notice');
+
+  function notice(text) {
+    status.notices.push(text);
+    noticeLine.textContent = text;
+  }
+
+  // --- Layout: the largest whole step of 320x240 (4:3) that fits, in device pixels.
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = window.innerWidth * ratio;
+    const height = window.innerHeight * ratio;
+    let step = Math.floor(Math.min(width / 320, height / 240));
+    let cssWidth;
+    if (step >= 1) cssWidth = (320 * step) / ratio;
+    else cssWidth = Math.min(window.innerWidth, (window.innerHeight * 4) / 3);
+    canvas.style.width = `${cssWidth}px`;
+    canvas.style.height = `${(cssWidth * 3) / 4}px`;
+    textScreen.style.fontSize = `${Math.max(8, Math.floor(cssWidth / 45))}px`;
+  }
+  window.addEventListener('resize', layout);
+  layout();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.getElementById('stage').requestFullscreen().catch(() => notice('Fullscreen is not allowed here'));
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+
+  // --- The clock: what is heard now, in emulated microseconds.
+  let audio = null;              // { context, node, report }
+  let wallStart = 0;
+  let wallPausedMs = 0;
+  let wallPauseStart = null;
+
+  function heardUs() {
+    if (headless) return Infinity;
+    if (audio) {
+      const r = audio.report;
+      let frames = r.played;
+      if (r.playing && !status.paused) {
+        const since = Math.min(0.05, Math.max(0, audio.context.currentTime - r.contextTime));
+        frames = Math.min(status.samplesSent, frames + since * chipRate);
+      }
+      return (frames * 1e6) / chipRate;
+    }
+    const now = wallPauseStart ?? performance.now();
+    return (now - wallStart - wallPausedMs) * 1000;
+  }
+
+  function horizonUs() {
+    if (headless) return Infinity;
+    return heardUs() + (audio ? bufferUs : 0);
+  }
+
+  // The worklet: plays the blocks it is sent, counts what it played and every time it had too
+  // little after playing began, and reports that every few render quanta.
+  function fmPlayer() {
+    class FmPlayer extends AudioWorkletProcessor {
+      constructor(options) {
+        super();
+        this.prebuffer = options.processorOptions.prebufferFrames;
+        this.blocks = [];
+        this.offset = 0;       // frames of blocks[0] already played
+        this.queued = 0;
+        this.played = 0;
+        this.underruns = 0;
+        this.playing = false;
+        this.ended = false;
+        this.quanta = 0;
+        this.port.onmessage = (e) => {
+          if (e.data === 'end') { this.ended = true; return; }
+          this.blocks.push(e.data);
+          this.queued += e.data.length / 2;
+        };
+      }
+      process(inputs, outputs) {
+        const left = outputs[0][0];
+        const right = outputs[0][1] || left;
+        const n = left.length;
+        if (!this.playing && (this.queued >= this.prebuffer || (this.ended && this.queued > 0))) this.playing = true;
+        let i = 0;
+        if (this.playing) {
+          while (i < n && this.blocks.length > 0) {
+            const block = this.blocks[0];
+            const take = Math.min(n - i, block.length / 2 - this.offset);
+            for (let k = 0; k < take; ++k) {
+              left[i + k] = block[2 * (this.offset + k)];
+              right[i + k] = block[2 * (this.offset + k) + 1];
+            }
+            i += take;
+            this.offset += take;
+            if (this.offset * 2 >= block.length) { this.blocks.shift(); this.offset = 0; }
+          }
+          this.played += i;
+          this.queued -= i;
+          if (i < n && !this.ended) {
+            // Ran dry: count it and gather the prebuffer again.
+            ++this.underruns;
+            this.playing = false;
+          }
+        }
+        for (; i < n; ++i) { left[i] = 0; right[i] = 0; }
+        if (++this.quanta % 4 === 0 || !this.playing) {
+          this.port.postMessage({ played: this.played, underruns: this.underruns, playing: this.playing,
+            contextTime: currentTime + n / sampleRate });
+        }
+        return true;
+      }
+    }
+    registerProcessor('hollomer-fm', FmPlayer);
+  }
+
+  async function startAudio() {
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass) throw new Error('this browser has no Web Audio');
+    const context = new AudioContextClass({ sampleRate: chipRate, latencyHint: 'interactive' });
+    const source = `(${fmPlayer.toString()})();`;
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    await context.audioWorklet.addModule(url);
+    URL.revokeObjectURL(url);
+    const node = new AudioWorkletNode(context, 'hollomer-fm', {
+      numberOfInputs: 0, outputChannelCount: [2], processorOptions: { prebufferFrames },
+    });
+    node.connect(context.destination);
+    const a = { context, node, report: { played: 0, underruns: 0, playing: false, contextTime: 0 } };
+    node.port.onmessage = (e) => {
+      a.report = e.data;
+      status.samplesPlayed = e.data.played;
+      status.underruns = e.data.underruns;
+    };
+    await context.resume();
+    return a;
+  }
+
+  // --- Pictures, shown when their time is heard.
+  const frames = [];
+  const imagePool = new Map();     // "WxH" -> spare ImageData objects
+
+  function takeImage(width, height) {
+    const pool = imagePool.get(`${width}x${height}`);
+    return pool && pool.length > 0 ? pool.pop() : new ImageData(width, height);
+  }
+  function giveImage(image) {
+    const key = `${image.width}x${image.height}`;
+    if (!imagePool.has(key)) imagePool.set(key, []);
+    const pool = imagePool.get(key);
+    if (pool.length < maxQueuedFrames) pool.push(image);
+  }
+
+  function show(frame) {
+    if (canvas.width !== frame.image.width || canvas.height !== frame.image.height) {
+      canvas.width = frame.image.width;
+      canvas.height = frame.image.height;
+    }
+    context2d.putImageData(frame.image, 0, 0);
+    status.retrace = frame.retrace;
+    status.framesShown += 1;
+    if (status.firstFrameAt === null) status.firstFrameAt = performance.now();
+  }
+
+  function animate() {
+    if (!status.paused) {
+      const heard = heardUs();
+      let latest = null;
+      while (frames.length > 0 && frames[0].timeUs <= heard) {
+        if (latest) giveImage(latest.image);
+        latest = frames.shift();
+        if (status.holdAt !== null && latest.retrace >= status.holdAt) {
+          status.holdAt = null;
+          setPaused(true);
+          break;
+        }
+      }
+      if (latest) {
+        show(latest);
+        giveImage(latest.image);
+      }
+    }
+    if (status.state === 'running' || frames.length > 0) requestAnimationFrame(animate);
+  }
+
+  function setPaused(paused) {
+    if (paused === status.paused || status.state !== 'running') return;
+    status.paused = paused;
+    pauseButton.textContent = paused ? 'Play' : 'Pause';
+    if (audio) {
+      if (paused) audio.context.suspend(); else audio.context.resume();
+    } else if (paused) {
+      wallPauseStart = performance.now();
+    } else if (wallPauseStart !== null) {
+      wallPausedMs += performance.now() - wallPauseStart;
+      wallPauseStart = null;
+    }
+  }
+  pauseButton.addEventListener('click', () => setPaused(!status.paused));
+
+  // --- The keyboard, by the names the program's --keys takes.
+  const keyNames = {
+    ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right', Home: 'home', End: 'end',
+    PageUp: 'pgup', PageDown: 'pgdn', Insert: 'insert', Delete: 'delete', Enter: 'enter', Escape: 'esc',
+    ' ': 'space', Tab: 'tab', Backspace: 'backspace', ',': 'comma',
+  };
+  for (let i = 1; i <= 10; ++i) keyNames[`F${i}`] = `f${i}`;
+  let module = null;
+
+  document.addEventListener('keydown', (e) => {
+    if (status.state !== 'running' || e.ctrlKey || e.altKey || e.metaKey) return;
+    if (e.key === 'f' || e.key === 'F') { toggleFullscreen(); e.preventDefault(); return; }
+    if (e.key === 'Pause') { setPaused(!status.paused); e.preventDefault(); return; }
+    const name = keyNames[e.key] ?? (e.key.length === 1 && e.key >= ' ' && e.key <= '~' ? e.key : null);
+    if (name === null) return;
+    e.preventDefault();
+    if (!status.paused) module.ccall('hollomer_web_key', null, ['string'], [name]);
+  });
+
+  // --- What the program leaves when it ends: text, as a terminal keeps it.
+  function showText(html, isHtml) {
+    if (isHtml) textScreen.innerHTML = html; else textScreen.textContent = html;
+    textScreen.hidden = false;
+    canvas.hidden = true;
+  }
+
+  let leftText = null;
+  const host = {
+    heardUs, horizonUs,
+    present(rgba, width, height, timeUs, retrace) {
+      const image = takeImage(width, height);
+      image.data.set(rgba);
+      frames.push({ image, timeUs, retrace });
+      if (frames.length > maxQueuedFrames) giveImage(frames.shift().image);
+    },
+    sound(samples) {
+      if (!audio) return;
+      const block = samples.slice();
+      status.samplesSent += block.length / 2;
+      audio.node.port.postMessage(block, [block.buffer]);
+    },
+    scene(name) { status.scene = name; },
+    usage(text) { leftText = { text, isHtml: false }; },
+    message(text) { leftText = { text, isHtml: false }; },
+    endText(html) { leftText = { text: html, isHtml: true }; },
+  };
+
+  async function start() {
+    startButton.disabled = true;
+    status.startedAt = performance.now();
+    if (!headless) {
+      try {
+        audio = await startAudio();
+        status.audio = 'fm';
+      } catch (error) {
+        audio = null;
+        notice(`No sound: ${error.message}`);
+      }
+    }
+    wallStart = performance.now();
+    module = await createHollomer({
+      hollomerHost: host,
+      print: (line) => console.log(line),
+      printErr: (line) => { console.warn(line); notice(line.replace(/^hollomer: /, '')); },
+    });
+    if (typeof globalThis.HOLLOMER_ARCHIVE === 'string') {
+      const bytes = Uint8Array.from(atob(globalThis.HOLLOMER_ARCHIVE), (c) => c.charCodeAt(0));
+      module.FS.writeFile('/HOLLOMER.BIN', bytes);
+    }
+    startPanel.hidden = true;
+    controls.hidden = false;
+    status.state = 'running';
+    requestAnimationFrame(animate);
+    // real time, sound, present, keyboard; or virtual time at full speed.
+    const flags = headless ? 32 : 1 | 2 | 16 | 32;
+    const exitStatus = await module.ccall('hollomer_web_run', 'number', ['string', 'number', 'string'],
+      [commandTail, flags, keyList], { async: true });
+    if (audio) audio.node.port.postMessage('end');
+    // The last pictures are shown as their time is heard; then the text the program left.
+    while (frames.length > 0 && Number.isFinite(heardUs())) await new Promise((r) => setTimeout(r, 20));
+    if (leftText) showText(leftText.text, leftText.isHtml);
+    status.exitStatus = exitStatus;
+    status.endText = leftText !== null && leftText.isHtml;
+    status.state = 'ended';
+    pauseButton.disabled = true;
+    if (!leftText) {
+      // Esc on the configuration screen, or a stop without a message: the last picture stays.
+      notice(exitStatus === 0 ? 'The demo has ended.' : `The demo stopped (status ${exitStatus}).`);
+    }
+  }
+
+  startButton.addEventListener('click', () => {
+    start().catch((error) => {
+      status.state = 'failed';
+      notice(`The demo could not start: ${error.message}`);
+      startButton.textContent = 'Failed';
+    });
+  });
+  startButton.textContent = 'Start';
+  startButton.disabled = false;
+  status.state = 'ready';
+})();

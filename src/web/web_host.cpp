@@ -1,0 +1,309 @@
+// The browser's side of a run: the page (or a test in node) calls hollomer_web_run, which runs
+// the demo on the emulated PC and hands every frame, every block of FM sound and the way the
+// program ended to the JavaScript host object `Module.hollomerHost`.
+//
+// The demo's loop blocks (it waits for retraces and polls the keyboard), so the build uses
+// ASYNCIFY: at each retrace the run sleeps until the page's clock reaches the retrace's time,
+// and screens that never wait for a retrace yield to the browser at about the display's rate.
+// The emulated clock always runs on virtual time, so a run that never falls behind the page's
+// clock makes exactly the frames of a headless native run.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/demo.h"
+#include "driver/options.h"
+#include "driver/run_state.h"
+#include "host/ansi_text.h"
+#include "host/dos_prompt.h"
+#include "host/key_script.h"
+#include "music/music.h"
+#include "platform/display_frame.h"
+#include "platform/dos_file.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
+#include "platform/sound_hardware.h"
+#include "web/fm_stream.h"
+#include "web/web_display.h"
+
+// What the JavaScript host does for the run. `Module.hollomerHost` is set by the page or the test
+// before the run starts; each member is optional.
+// heardUs: the emulated time being heard (or shown) now; horizonUs: the time up to which the
+// run may go (what is heard plus the sound buffer); present: a frame (RGBA pixels) to show once
+// its time is heard.
+EM_JS(double, js_heard_us, (), {
+    const h = Module.hollomerHost;
+    return h && h.heardUs ? h.heardUs() : 0;
+});
+EM_JS(double, js_horizon_us, (), {
+    const h = Module.hollomerHost;
+    return h && h.horizonUs ? h.horizonUs() : Infinity;
+});
+EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, double time_us, double retrace), {
+    const h = Module.hollomerHost;
+    if (h && h.present) h.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, time_us, retrace);
+});
+EM_JS(void, js_sound, (const float* frames, int count), {
+    const h = Module.hollomerHost;
+    if (h && h.sound) h.sound(HEAPF32.subarray(frames >> 2, (frames >> 2) + 2 * count));
+});
+EM_JS(void, js_chip_samples, (const int16_t* samples, int count), {
+    const h = Module.hollomerHost;
+    if (h && h.chipSamples) h.chipSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + 2 * count));
+});
+EM_JS(void, js_frame_log, (int kind, const uint8_t* bytes, int length, double retrace), {
+    const h = Module.hollomerHost;
+    if (h && h.frameLog) h.frameLog(kind, HEAPU8.subarray(bytes, bytes + length), retrace);
+});
+EM_JS(void, js_scene, (const char* name, double retrace, int tick, double time_us), {
+    const h = Module.hollomerHost;
+    if (h && h.scene) h.scene(UTF8ToString(name), retrace, tick, time_us);
+});
+EM_JS(void, js_opl_write, (double time_us, int reg, int value), {
+    const h = Module.hollomerHost;
+    if (h && h.oplWrite) h.oplWrite(time_us, reg, value);
+});
+EM_JS(double, js_wall_ms, (), { return performance.now(); });
+
+namespace hollomer {
+namespace {
+
+// A screen that does not wait for the retrace is shown, and the browser given its turn, this
+// often (about the display's rate).
+constexpr double yield_interval_ms = 14;
+// A run without a keyboard (a test) that polls an empty keyboard this often in a row waits for
+// a key that will never come.
+constexpr int64_t idle_key_polls_limit = 200000;
+// The BIOS keyboard buffer holds 15 keys; further keys are dropped until the program reads.
+constexpr size_t bios_key_buffer_limit = 15;
+
+enum RunFlags : int {
+    flag_real_time = 1,      // follow the page's clock; otherwise virtual time at full speed
+    flag_sound = 2,          // make the FM chip's sound
+    flag_frame_log = 4,      // hand every retrace's display bytes to frameLog
+    flag_chip_samples = 8,   // hand the chip's own samples to chipSamples
+    flag_keyboard = 16,      // a person can type: never give up waiting for a key
+    flag_present = 32,       // show frames
+};
+
+struct WebRun {
+    int flags = 0;
+    std::shared_ptr<SoundHardware> hardware;
+    FmStream fm;
+    std::vector<KeyPress> typed;             // from the page, not yet in the BIOS buffer
+    std::vector<KeyPress> scripted;          // --keys
+    size_t next_scripted = 0;
+    int64_t idle_key_polls = 0;
+    double last_yield_ms = 0;
+    std::vector<PrintedText> printed;
+    std::string last_printed_line;
+    std::string last_scene;
+    DisplayPicture picture;
+    bool has(int flag) const { return (flags & flag) != 0; }
+};
+
+WebRun* current_run = nullptr;
+
+// Everything the chip has made up to now goes to the page.
+void send_sound(WebRun& run, int64_t until_us) {
+    if (!run.has(flag_sound)) return;
+    fm_render_to(run.fm, opl_sample_at(until_us));
+    if (!run.fm.output.empty()) {
+        js_sound(run.fm.output.data(), static_cast<int>(run.fm.output.size() / 2));
+        run.fm.output.clear();
+    }
+    if (run.has(flag_chip_samples) && !run.fm.chip_output.empty()) {
+        js_chip_samples(run.fm.chip_output.data(), static_cast<int>(run.fm.chip_output.size() / 2));
+    }
+    run.fm.chip_output.clear();
+}
+
+void present(WebRun& run, const Machine& m) {
+    if (!run.has(flag_present)) return;
+    render_display_rgba(m, run.picture);
+    js_present(run.picture.rgba.data(), run.picture.width, run.picture.height,
+               static_cast<double>(m.clock.now_us), static_cast<double>(m.clock.retraces));
+}
+
+// The emulated time never falls behind what is being heard: a run too slow for real time skips
+// ahead as the native real-time clock does.
+void catch_up(WebRun& run, Machine& m) {
+    if (!run.has(flag_real_time)) return;
+    const double heard = js_heard_us();
+    if (heard > static_cast<double>(m.clock.now_us)) m.clock.now_us = static_cast<int64_t>(heard);
+}
+
+// Sleep (giving the browser its turn) until the page's clock lets the run reach time_us.
+void wait_for_horizon(WebRun& run, int64_t time_us) {
+    for (;;) {
+        const double horizon = js_horizon_us();
+        if (horizon >= static_cast<double>(time_us)) break;
+        const double ahead_ms = (static_cast<double>(time_us) - horizon) / 1000.0;
+        emscripten_sleep(static_cast<unsigned>(ahead_ms < 1 ? 1 : ahead_ms > 20 ? 20 : ahead_ms));
+    }
+    run.last_yield_ms = js_wall_ms();
+}
+
+// Between retraces: at about the display's rate, show the screen, send the sound and let the
+// browser run (which also delivers the keys typed meanwhile).
+void between_retraces(WebRun& run, Machine& m, bool idle) {
+    const double now = js_wall_ms();
+    if (!idle && now - run.last_yield_ms < yield_interval_ms) return;
+    catch_up(run, m);
+    present(run, m);
+    send_sound(run, m.clock.now_us);
+    if (run.has(flag_real_time)) {
+        wait_for_horizon(run, m.clock.now_us);
+        if (idle) emscripten_sleep(static_cast<unsigned>(yield_interval_ms));
+    } else if (run.has(flag_present)) {
+        emscripten_sleep(0);
+    }
+    run.last_yield_ms = js_wall_ms();
+}
+
+void move_typed_keys(WebRun& run, Machine& m) {
+    for (const KeyPress& key : run.typed)
+        if (m.keys.size() < bios_key_buffer_limit) m.keys.push_back(key);
+    run.typed.clear();
+}
+
+void install_hooks(WebRun& run, Machine& m) {
+    m.hooks.on_retrace = [&run, &m] {
+        run.idle_key_polls = 0;
+        if (run.has(flag_frame_log)) {
+            const DisplayBytes bytes = display_bytes(m);
+            js_frame_log(m.mode == DisplayMode::mode13h ? 1 : 0, bytes.data.data(),
+                         static_cast<int>(bytes.data.size()), static_cast<double>(m.clock.retraces));
+        }
+        send_sound(run, m.clock.now_us);
+        present(run, m);
+        if (run.has(flag_real_time)) {
+            wait_for_horizon(run, m.clock.now_us);
+            catch_up(run, m);
+        } else if (run.has(flag_present) && js_wall_ms() - run.last_yield_ms >= yield_interval_ms) {
+            emscripten_sleep(0);
+            run.last_yield_ms = js_wall_ms();
+        }
+        move_typed_keys(run, m);
+    };
+    m.hooks.on_tick_read = [&run, &m] {
+        between_retraces(run, m, false);
+        move_typed_keys(run, m);
+    };
+    m.hooks.on_key_poll_empty = [&run, &m] {
+        if (run.has(flag_keyboard)) between_retraces(run, m, true);
+        move_typed_keys(run, m);
+        if (!m.keys.empty()) return;
+        if (run.next_scripted < run.scripted.size()) {
+            m.keys.push_back(run.scripted[run.next_scripted++]);
+            return;
+        }
+        if (!run.has(flag_keyboard) && ++run.idle_key_polls > idle_key_polls_limit) {
+            std::fprintf(stderr, "hollomer: the demo is waiting for a key, and %s\n",
+                         run.scripted.empty() ? "this run has no keyboard (give --keys or -noconfig)"
+                                              : "--keys gives no more keys");
+            end_program(2);
+        }
+    };
+    m.hooks.on_scene_start = [&run, &m](const char* name) {
+        run.last_scene = name;
+        js_scene(name, static_cast<double>(m.clock.retraces), read_tick_counter(),
+                 static_cast<double>(m.clock.now_us));
+    };
+    m.hooks.on_print_line = [&run](const std::string& line) { run.last_printed_line = line; };
+    m.hooks.on_print = [&run](std::string_view text, uint8_t attribute, bool line_end) {
+        run.printed.push_back({std::string(text), attribute, line_end});
+    };
+}
+
+void attach_fm(WebRun& run) {
+    run.hardware = std::make_shared<SoundHardware>();
+    run.hardware->sink = [&run](SoundEvent&& event) {
+        if (event.kind != SoundEventKind::opl_register) return;  // no MIDI synthesizer here
+        if (run.has(flag_chip_samples)) js_opl_write(static_cast<double>(event.time_us), event.reg, event.value);
+        if (!run.has(flag_sound)) return;
+        fm_render_to(run.fm, opl_sample_at(event.time_us));
+        fm_write_register(run.fm, event.reg, event.value);
+    };
+    attach_sound_hardware(run.hardware);
+}
+
+}  // namespace
+}  // namespace hollomer
+
+using namespace hollomer;
+
+extern "C" {
+
+// Runs the program with the command tail and flags (RunFlags); the archive is read from the
+// current directory of the module's file system. Returns the exit status as natively.
+// `keys` is a --keys list ("" for none). Resolves after the end.
+EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* tail, int flags, const char* keys) {
+    WebRun run;
+    run.flags = flags;
+    std::string key_error;
+    auto scripted = parse_key_list(keys, key_error);
+    if (!scripted) {
+        std::fprintf(stderr, "hollomer: %s\n", key_error.c_str());
+        return 1;
+    }
+    run.scripted = std::move(*scripted);
+    current_run = &run;
+
+    reset_machine(TimeSource::virtual_time);
+    reset_run_state();
+    reset_music();
+    fm_reset(run.fm);
+    set_dos_directory(".");
+    set_command_tail(tail);
+    Machine& m = pc();
+    write_dos_prompt_screen(m, tail);
+    attach_fm(run);
+    install_hooks(run, m);
+    run.last_yield_ms = js_wall_ms();
+
+    int status = 0;
+    try {
+        demo_main();
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    }
+    dos_close(run_state().archive);
+    run.hardware->sink = nullptr;
+    // What the chip still sounds (the last notes' release) up to the program's end.
+    send_sound(run, m.clock.now_us);
+    present(run, m);
+    m.hooks = {};
+    current_run = nullptr;
+
+    // What a terminal would show after the program: the usage text, the message it stopped
+    // with, or the end screen's text, for the page to show as text.
+    const std::string prepared = prepare_command_line(tail);
+    if (status == 0 && usage_requested(prepared)) {
+        const std::string usage = printed_text_to_terminal(run.printed, false);
+        EM_ASM({ const h = Module.hollomerHost; if (h && h.usage) h.usage(UTF8ToString($0)); }, usage.c_str());
+    } else if (status == 1 && !run.last_printed_line.empty()) {
+        EM_ASM({ const h = Module.hollomerHost; if (h && h.message) h.message(UTF8ToString($0)); },
+               run.last_printed_line.c_str());
+    }
+    if (status == 0 && run.last_scene == "end_screen" && m.mode == DisplayMode::text) {
+        const std::string html = text_screen_html(m);
+        EM_ASM({ const h = Module.hollomerHost; if (h && h.endText) h.endText(UTF8ToString($0)); }, html.c_str());
+    }
+    return status;
+}
+
+// A key typed on the page, by its --keys name ("up", "enter", "a", "comma").
+EMSCRIPTEN_KEEPALIVE void hollomer_web_key(const char* name) {
+    if (!current_run) return;
+    std::string error;
+    auto keys = parse_key_list(name, error);
+    if (keys) current_run->typed.insert(current_run->typed.end(), keys->begin(), keys->end());
+}
+
+}  // extern "C"

@@ -1,0 +1,87 @@
+// Runs the web build of the demo in node, headless (virtual time, as fast as it goes), with the
+// native program's outputs for tests: the frame log, and the FM chip's own samples at its rate
+// with the register writes that made them.
+//
+//   node hollomer-node.mjs BUILD-WEB [--frame-log=FILE] [--keys=LIST] [--chip-samples=FILE.raw]
+//        [--opl-writes=FILE] [--no-archive] [DEMO WORDS...]
+//
+// --chip-samples writes signed 16-bit little-endian stereo frames; --opl-writes one line per
+// write, "MICROSECONDS REG VALUE" (decimal time, hex register and value). The archive is the
+// one embedded in BUILD-WEB/hollomer-archive.js. Exits with the program's exit status.
+import { createHash } from 'node:crypto';
+import { createRequire } from 'node:module';
+import { openSync, writeSync, closeSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import vm from 'node:vm';
+
+const [buildDir, ...rest] = process.argv.slice(2);
+if (!buildDir) {
+  console.error('usage: hollomer-node.mjs BUILD-WEB [OPTIONS] [DEMO WORDS...]');
+  process.exit(2);
+}
+const options = { frameLog: null, keys: '', chipSamples: null, oplWrites: null, archive: true };
+const demoWords = [];
+for (const word of rest) {
+  if (word.startsWith('--frame-log=')) options.frameLog = word.slice(12);
+  else if (word.startsWith('--keys=')) options.keys = word.slice(7);
+  else if (word.startsWith('--chip-samples=')) options.chipSamples = word.slice(15);
+  else if (word.startsWith('--opl-writes=')) options.oplWrites = word.slice(13);
+  else if (word === '--no-archive') options.archive = false;
+  else demoWords.push(word);
+}
+
+// Buffered line output to a file.
+function output(file) {
+  const fd = openSync(file, 'w');
+  let pending = [];
+  let size = 0;
+  const flush = () => {
+    if (pending.length) writeSync(fd, Buffer.concat(pending));
+    pending = [];
+    size = 0;
+  };
+  return {
+    write(data) {
+      const buffer = typeof data === 'string' ? Buffer.from(data) : Buffer.from(data.buffer, data.byteOffset, data.byteLength);
+      pending.push(Buffer.from(buffer));
+      size += buffer.length;
+      if (size > 1 << 20) flush();
+    },
+    close() { flush(); closeSync(fd); },
+  };
+}
+
+const frameLog = options.frameLog && output(options.frameLog);
+const chipSamples = options.chipSamples && output(options.chipSamples);
+const oplWrites = options.oplWrites && output(options.oplWrites);
+const hex2 = (v) => v.toString(16).padStart(2, '0');
+
+const host = {
+  frameLog(kind, bytes, retrace) {
+    const hash = createHash('sha256').update(bytes).digest('hex');
+    frameLog.write(`${retrace} ${kind === 1 ? '13h' : 'text'} ${hash}\n`);
+  },
+  scene(name, retrace, tick) { if (frameLog) frameLog.write(`scene ${name} ${retrace} ${tick}\n`); },
+  chipSamples(samples) { if (chipSamples) chipSamples.write(samples); },
+  oplWrite(timeUs, reg, value) { if (oplWrites) oplWrites.write(`${timeUs} ${hex2(reg)} ${hex2(value)}\n`); },
+  usage(text) { process.stdout.write(text); },
+  message(text) { process.stderr.write(`${text}\n`); },
+};
+
+const require = createRequire(import.meta.url);
+const createHollomer = require(path.resolve(buildDir, 'hollomer.js'));
+const module = await createHollomer({
+  hollomerHost: host,
+  print: (line) => process.stdout.write(`${line}\n`),
+  printErr: (line) => process.stderr.write(`${line}\n`),
+});
+if (options.archive) {
+  const sandbox = {};
+  vm.runInNewContext(readFileSync(path.join(buildDir, 'hollomer-archive.js'), 'utf8'), { globalThis: sandbox });
+  module.FS.writeFile('/HOLLOMER.BIN', Buffer.from(sandbox.HOLLOMER_ARCHIVE, 'base64'));
+}
+const flags = (frameLog ? 4 : 0) | (chipSamples || oplWrites ? 2 | 8 : 0);
+const status = await module.ccall('hollomer_web_run', 'number', ['string', 'number', 'string'],
+  [demoWords.join(' '), flags, options.keys], { async: true });
+for (const f of [frameLog, chipSamples, oplWrites]) if (f) f.close();
+process.exitCode = status;
