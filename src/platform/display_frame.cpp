@@ -28,4 +28,14 @@ void text_display_state(const Machine& m, std::span<uint8_t, text_state_bytes> o
     out[4163] = m.console.cursor_visible ? 1 : 0;
 }
 
+void display_state_bytes(const Machine& m, std::vector<uint8_t>& out) {
+    if (m.mode == DisplayMode::mode13h) {
+        out.resize(static_cast<size_t>(screen_width) * screen_height * 3);
+        render_mode13h_rgb24(m, out);
+    } else {
+        out.resize(text_state_bytes);
+        text_display_state(m, std::span<uint8_t, text_state_bytes>(out.data(), text_state_bytes));
+    }
+}
+
 }  // namespace hollomer

@@ -26,4 +26,8 @@ void render_mode13h_rgb24(const Machine& m, std::span<uint8_t> out);
 // Text mode: page 0 bytes 0-4159, then the preset row scan, cursor row, column and visibility.
 void text_display_state(const Machine& m, std::span<uint8_t, text_state_bytes> out);
 
+// What the frame log hashes: the mode 13h picture as RGB24, or the text mode state. `out` is
+// resized to fit (its buffer can be kept from one call to the next).
+void display_state_bytes(const Machine& m, std::vector<uint8_t>& out);
+
 }  // namespace hollomer

@@ -6,24 +6,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/sound/fm_output.h"
+
 extern "C" {
 #include <adplug/nukedopl.h>
 }
 
 namespace hollomer {
 
-inline constexpr int64_t opl_sample_rate = 49716;
-
-// The chip sample index at emulated time t (the sample that t falls in).
-inline int64_t opl_sample_at(int64_t time_us) { return time_us * opl_sample_rate / 1000000; }
-
 struct FmStream {
     opl3_chip chip{};
     int64_t chip_samples = 0;
     std::vector<int16_t> chip_output;   // the chip's own samples (left, right), not yet taken
     std::vector<float> output;          // what is heard (left, right), not yet taken
-    float dc_last_in[2] = {0, 0};
-    float dc_last_out[2] = {0, 0};
+    DcBlocker dc_blocker;
 };
 
 // The chip at reset, nothing made yet.

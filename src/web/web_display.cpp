@@ -1,47 +1,22 @@
 #include "web/web_display.h"
 
-#include <span>
-
-#include "host/cp437.h"
-#include "host/text_render.h"
-#include "platform/display_frame.h"
+#include "host/display/cp437.h"
+#include "host/display/display_picture.h"
 
 namespace hollomer {
 
 void render_display_rgba(const Machine& m, DisplayPicture& picture) {
-    std::vector<uint8_t> rgb;
-    if (m.mode == DisplayMode::mode13h) {
-        picture.width = screen_width;
-        picture.height = screen_height;
-        rgb.resize(static_cast<size_t>(screen_width) * screen_height * 3);
-        render_mode13h_rgb24(m, rgb);
-    } else {
-        const TextRenderOptions options = text_blink_phases(m.clock.retraces);
-        picture.width = text_render_width(options);
-        picture.height = text_render_height;
-        rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-        render_text_rgb24(m, options, rgb);
-    }
-    const size_t pixels = static_cast<size_t>(picture.width) * picture.height;
+    const RenderedPicture rgb = render_display(m, text_blink_phases(m.clock.retraces));
+    picture.width = rgb.width;
+    picture.height = rgb.height;
+    const size_t pixels = static_cast<size_t>(rgb.width) * rgb.height;
     picture.rgba.resize(4 * pixels);
     for (size_t i = 0; i < pixels; ++i) {
-        picture.rgba[4 * i] = rgb[3 * i];
-        picture.rgba[4 * i + 1] = rgb[3 * i + 1];
-        picture.rgba[4 * i + 2] = rgb[3 * i + 2];
+        picture.rgba[4 * i] = rgb.rgb[3 * i];
+        picture.rgba[4 * i + 1] = rgb.rgb[3 * i + 1];
+        picture.rgba[4 * i + 2] = rgb.rgb[3 * i + 2];
         picture.rgba[4 * i + 3] = 0xFF;
     }
-}
-
-DisplayBytes display_bytes(const Machine& m) {
-    DisplayBytes bytes;
-    if (m.mode == DisplayMode::mode13h) {
-        bytes.data.resize(static_cast<size_t>(screen_width) * screen_height * 3);
-        render_mode13h_rgb24(m, bytes.data);
-    } else {
-        bytes.data.resize(text_state_bytes);
-        text_display_state(m, std::span<uint8_t, text_state_bytes>(bytes.data.data(), text_state_bytes));
-    }
-    return bytes;
 }
 
 namespace {
@@ -81,6 +56,16 @@ std::string text_screen_html(const Machine& m) {
         if (row + 1 < text_rows) html += "\n";
     }
     return html;
+}
+
+std::string text_screen_text(const Machine& m) {
+    std::string text;
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column)
+            append_utf8(text, cp437_to_unicode(m.text[2 * static_cast<size_t>(row * text_columns + column)]));
+        if (row + 1 < text_rows) text += "\n";
+    }
+    return text;
 }
 
 }  // namespace hollomer

@@ -9,6 +9,8 @@
 // clock makes exactly the frames of a headless native run.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -17,8 +19,8 @@
 
 #include "driver/demo.h"
 #include "driver/options.h"
-#include "driver/run_state.h"
-#include "host/ansi_text.h"
+#include "runtime/run_state.h"
+#include "host/terminal/ansi_text.h"
 #include "host/dos_prompt.h"
 #include "host/key_script.h"
 #include "music/music.h"
@@ -47,6 +49,10 @@ EM_JS(double, js_horizon_us, (), {
 EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, double time_us, double retrace), {
     const h = Module.hollomerHost;
     if (h && h.present) h.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, time_us, retrace);
+});
+EM_JS(void, js_text, (const char* text), {
+    const h = Module.hollomerHost;
+    if (h && h.text) h.text(UTF8ToString(text));
 });
 EM_JS(void, js_sound, (const float* frames, int count), {
     const h = Module.hollomerHost;
@@ -104,6 +110,9 @@ struct WebRun {
     std::string last_printed_line;
     std::string last_scene;
     DisplayPicture picture;
+    std::vector<uint8_t> display_state;  // what the frame log hashes
+    bool shown_text = false;             // the last frame shown was text mode, with these cells
+    std::array<uint8_t, 4000> text_cells{};
     bool has(int flag) const { return (flags & flag) != 0; }
 };
 
@@ -125,6 +134,13 @@ void send_sound(WebRun& run, int64_t until_us) {
 
 void present(WebRun& run, const Machine& m) {
     if (!run.has(flag_present)) return;
+    // The characters of a text screen, whenever they change, so that it can be read.
+    const bool text = m.mode == DisplayMode::text;
+    if (text && (!run.shown_text || !std::equal(m.text.begin(), m.text.begin() + 4000, run.text_cells.begin()))) {
+        std::copy_n(m.text.begin(), 4000, run.text_cells.begin());
+        js_text(text_screen_text(m).c_str());
+    }
+    run.shown_text = text;
     render_display_rgba(m, run.picture);
     js_present(run.picture.rgba.data(), run.picture.width, run.picture.height,
                static_cast<double>(m.clock.now_us), static_cast<double>(m.clock.retraces));
@@ -176,9 +192,9 @@ void install_hooks(WebRun& run, Machine& m) {
     m.hooks.on_retrace = [&run, &m] {
         run.idle_key_polls = 0;
         if (run.has(flag_frame_log)) {
-            const DisplayBytes bytes = display_bytes(m);
-            js_frame_log(m.mode == DisplayMode::mode13h ? 1 : 0, bytes.data.data(),
-                         static_cast<int>(bytes.data.size()), static_cast<double>(m.clock.retraces));
+            display_state_bytes(m, run.display_state);
+            js_frame_log(m.mode == DisplayMode::mode13h ? 1 : 0, run.display_state.data(),
+                         static_cast<int>(run.display_state.size()), static_cast<double>(m.clock.retraces));
         }
         send_sound(run, m.clock.now_us);
         present(run, m);

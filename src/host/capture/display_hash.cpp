@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "platform/display_frame.h"
@@ -15,13 +14,7 @@ const char* display_mode_name(const Machine& m) { return m.mode == DisplayMode::
 std::string display_sha256(const Machine& m) {
     // Called at every retrace while a frame log is written: the buffer is kept between calls.
     thread_local std::vector<uint8_t> data;
-    if (m.mode == DisplayMode::mode13h) {
-        data.resize(static_cast<size_t>(screen_width) * screen_height * 3);
-        render_mode13h_rgb24(m, data);
-    } else {
-        data.resize(text_state_bytes);
-        text_display_state(m, std::span<uint8_t, text_state_bytes>(data.data(), text_state_bytes));
-    }
+    display_state_bytes(m, data);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);

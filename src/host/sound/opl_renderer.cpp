@@ -23,17 +23,13 @@ struct OplRenderer {
     std::vector<int16_t> block;
     std::vector<float> input;
     std::vector<float> output;
-    // The sound card's output coupling: a first-order high-pass that takes out the chip's DC.
-    float dc_last_in[2] = {0, 0};
-    float dc_last_out[2] = {0, 0};
+    DcBlocker dc_blocker;
 };
 
 namespace {
 
 constexpr int64_t block_samples = 512;
 constexpr int opl2_clock_hz = 3579545;
-// Pole of the DC blocker: a corner near 5 Hz at the chip's rate, below anything audible.
-constexpr float dc_blocker_pole = 0.99937f;
 
 // The MAME core keeps the chip it last ran in static variables: one chip at a time.
 std::mutex& fast_core_mutex() {
@@ -135,12 +131,7 @@ void opl_render_to(OplRenderer& r, int64_t end) {
         const int64_t n = std::min(block_samples, end - r.chip_samples);
         generate(r, n);
         for (int64_t i = 0; i < 2 * n; ++i) {
-            const int channel = static_cast<int>(i & 1);
-            const float x = static_cast<float>(r.block[i]) / 32768.0f;
-            const float y = x - r.dc_last_in[channel] + dc_blocker_pole * r.dc_last_out[channel];
-            r.dc_last_in[channel] = x;
-            r.dc_last_out[channel] = y;
-            r.input[i] = y;
+            r.input[i] = r.dc_blocker(static_cast<int>(i & 1), r.block[i]);
         }
         resample(r, r.input.data(), static_cast<size_t>(n));
         r.chip_samples += n;

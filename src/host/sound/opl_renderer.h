@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "host/sound/fm_output.h"
+
 namespace hollomer {
 
-inline constexpr int64_t opl_sample_rate = 49716;
 inline constexpr int64_t output_sample_rate = 48000;
 inline constexpr int64_t opl_low_latency_hold_frames = 300;
 
@@ -52,8 +53,6 @@ int64_t opl_chip_samples(const OplRenderer& r);
 // Output frames made so far and not yet taken (interleaved left, right), and taking them.
 std::vector<float>& opl_output(OplRenderer& r);
 
-// The chip sample index at emulated time t (the sample that t falls in).
-inline int64_t opl_sample_at(int64_t time_us) { return time_us * opl_sample_rate / 1000000; }
 inline int64_t output_frame_at(int64_t time_us) { return time_us * output_sample_rate / 1000000; }
 
 }  // namespace hollomer

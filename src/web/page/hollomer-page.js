@@ -14,7 +14,7 @@
   // The page's state, for a person and for tests.
   const status = {
     state: 'loading', exitStatus: null, retrace: 0, scene: '', framesShown: 0,
-    samplesSent: 0, samplesPlayed: 0, underruns: 0, audio: 'none',
+    screenText: '', samplesSent: 0, samplesPlayed: 0, underruns: 0, audio: 'none',
     startedAt: null, firstFrameAt: null, paused: false, holdAt: null, notices: [],
   };
   window.hollomerStatus = status;
@@ -281,6 +281,7 @@
       audio.node.port.postMessage(block, [block.buffer]);
     },
     scene(name) { status.scene = name; },
+    text(screen) { status.screenText = screen; canvas.textContent = screen; },
     usage(text) { leftText = { text, isHtml: false }; },
     message(text) { leftText = { text, isHtml: false }; },
     endText(html) { leftText = { text: html, isHtml: true }; },
