@@ -155,31 +155,51 @@ void catch_up(WebRun& run, Machine& m) {
 }
 
 // Sleep (giving the browser its turn) until the page's clock lets the run reach time_us.
-void wait_for_horizon(WebRun& run, int64_t time_us) {
+// Returns whether it slept.
+bool wait_for_horizon(WebRun& run, int64_t time_us) {
+    bool slept = false;
     for (;;) {
         const double horizon = js_horizon_us();
-        if (horizon >= static_cast<double>(time_us)) break;
+        if (horizon >= static_cast<double>(time_us)) return slept;
         const double ahead_ms = (static_cast<double>(time_us) - horizon) / 1000.0;
         emscripten_sleep(static_cast<unsigned>(ahead_ms < 1 ? 1 : ahead_ms > 20 ? 20 : ahead_ms));
+        run.last_yield_ms = js_wall_ms();
+        slept = true;
     }
-    run.last_yield_ms = js_wall_ms();
+}
+
+// Gives the browser its turn at about the display's rate, even when the run is behind the
+// page's clock, and holds the run while it is ahead of the sound buffer or at a picture the
+// page holds (a paused page).
+void pace(WebRun& run, Machine& m) {
+    if (!run.has(flag_real_time) && !run.has(flag_present)) return;
+    if (!wait_for_horizon(run, m.clock.now_us) && js_wall_ms() - run.last_yield_ms >= yield_interval_ms) {
+        emscripten_sleep(0);
+        run.last_yield_ms = js_wall_ms();
+    }
+    catch_up(run, m);
 }
 
 // Between retraces: at about the display's rate, show the screen, send the sound and let the
-// browser run (which also delivers the keys typed meanwhile).
+// browser run (which also delivers the keys typed meanwhile). A screen waiting for a key
+// sleeps a display's time at each look.
 void between_retraces(WebRun& run, Machine& m, bool idle) {
-    const double now = js_wall_ms();
-    if (!idle && now - run.last_yield_ms < yield_interval_ms) return;
+    if (!idle && js_wall_ms() - run.last_yield_ms < yield_interval_ms) return;
     catch_up(run, m);
+    if (idle && run.has(flag_real_time)) {
+        // Nothing happens until a key comes: the time (and the sound) goes on to the end of
+        // the sound buffer, so that what is heard never runs dry.
+        const double horizon = js_horizon_us();
+        if (horizon > static_cast<double>(m.clock.now_us)) m.clock.now_us = static_cast<int64_t>(horizon);
+    }
     present(run, m);
     send_sound(run, m.clock.now_us);
-    if (run.has(flag_real_time)) {
-        wait_for_horizon(run, m.clock.now_us);
-        if (idle) emscripten_sleep(static_cast<unsigned>(yield_interval_ms));
-    } else if (run.has(flag_present)) {
-        emscripten_sleep(0);
+    if (idle) {
+        emscripten_sleep(static_cast<unsigned>(yield_interval_ms));
+        run.last_yield_ms = js_wall_ms();
+    } else {
+        pace(run, m);
     }
-    run.last_yield_ms = js_wall_ms();
 }
 
 void move_typed_keys(WebRun& run, Machine& m) {
@@ -198,13 +218,7 @@ void install_hooks(WebRun& run, Machine& m) {
         }
         send_sound(run, m.clock.now_us);
         present(run, m);
-        if (run.has(flag_real_time)) {
-            wait_for_horizon(run, m.clock.now_us);
-            catch_up(run, m);
-        } else if (run.has(flag_present) && js_wall_ms() - run.last_yield_ms >= yield_interval_ms) {
-            emscripten_sleep(0);
-            run.last_yield_ms = js_wall_ms();
-        }
+        pace(run, m);
         move_typed_keys(run, m);
     };
     m.hooks.on_tick_read = [&run, &m] {

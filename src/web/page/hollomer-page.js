@@ -13,7 +13,7 @@
 
   // The page's state, for a person and for tests.
   const status = {
-    state: 'loading', exitStatus: null, retrace: 0, scene: '', framesShown: 0,
+    state: 'loading', exitStatus: null, retrace: 0, shownUs: 0, scene: '', framesShown: 0,
     screenText: '', samplesSent: 0, samplesPlayed: 0, underruns: 0, audio: 'none',
     startedAt: null, firstFrameAt: null, paused: false, holdAt: null, notices: [],
   };
@@ -92,8 +92,10 @@
     return (now - wallStart - wallPausedMs) * 1000;
   }
 
+  // At full speed the run is held only at a picture the page holds (--pause-at, Pause).
+  let heldUs = null;
   function horizonUs() {
-    if (headless) return Infinity;
+    if (headless) return heldUs ?? Infinity;
     return heardUs() + (audio ? bufferUs : 0);
   }
 
@@ -199,6 +201,7 @@
     }
     context2d.putImageData(frame.image, 0, 0);
     status.retrace = frame.retrace;
+    status.shownUs = frame.timeUs;
     status.framesShown += 1;
     if (status.firstFrameAt === null) status.firstFrameAt = performance.now();
   }
@@ -210,8 +213,7 @@
       while (frames.length > 0 && frames[0].timeUs <= heard) {
         if (latest) giveImage(latest.image);
         latest = frames.shift();
-        if (status.holdAt !== null && latest.retrace >= status.holdAt) {
-          status.holdAt = null;
+        if (latest.hold) {
           setPaused(true);
           break;
         }
@@ -228,7 +230,9 @@
     if (paused === status.paused || status.state !== 'running') return;
     status.paused = paused;
     pauseButton.textContent = paused ? 'Play' : 'Pause';
-    if (audio) {
+    if (headless) {
+      heldUs = paused ? (heldUs ?? status.shownUs) : null;
+    } else if (audio) {
       if (paused) audio.context.suspend(); else audio.context.resume();
     } else if (paused) {
       wallPauseStart = performance.now();
@@ -271,8 +275,17 @@
     present(rgba, width, height, timeUs, retrace) {
       const image = takeImage(width, height);
       image.data.set(rgba);
-      frames.push({ image, timeUs, retrace });
-      if (frames.length > maxQueuedFrames) giveImage(frames.shift().image);
+      // The picture to pause at is never dropped, and at full speed the run stops behind it.
+      const hold = status.holdAt !== null && retrace >= status.holdAt;
+      if (hold) {
+        status.holdAt = null;
+        if (headless) heldUs = timeUs;
+      }
+      frames.push({ image, timeUs, retrace, hold });
+      if (frames.length > maxQueuedFrames) {
+        const drop = frames[0].hold ? 1 : 0;
+        giveImage(frames.splice(drop, 1)[0].image);
+      }
     },
     sound(samples) {
       if (!audio) return;
