@@ -75,6 +75,15 @@ EM_JS(void, js_opl_write, (double time_us, int reg, int value), {
     if (h && h.oplWrite) h.oplWrite(time_us, reg, value);
 });
 EM_JS(double, js_wall_ms, (), { return performance.now(); });
+// The next key typed on the page, by its --keys name, into `out` (size bytes); 0 when none.
+// The page queues the keys and the run takes them: a call into the module while the run
+// sleeps would confuse ASYNCIFY's bookkeeping of the sleeping run.
+EM_JS(int, js_next_key, (char* out, int size), {
+    const h = Module.hollomerHost;
+    const name = h && h.nextKey ? h.nextKey() : null;
+    if (!name) return 0;
+    return stringToUTF8(name, out, size);
+});
 
 namespace hollomer {
 namespace {
@@ -101,7 +110,6 @@ struct WebRun {
     int flags = 0;
     std::shared_ptr<SoundHardware> hardware;
     FmStream fm;
-    std::vector<KeyPress> typed;             // from the page, not yet in the BIOS buffer
     std::vector<KeyPress> scripted;          // --keys
     size_t next_scripted = 0;
     int64_t idle_key_polls = 0;
@@ -115,8 +123,6 @@ struct WebRun {
     std::array<uint8_t, 4000> text_cells{};
     bool has(int flag) const { return (flags & flag) != 0; }
 };
-
-WebRun* current_run = nullptr;
 
 // Everything the chip has made up to now goes to the page.
 void send_sound(WebRun& run, int64_t until_us) {
@@ -202,10 +208,17 @@ void between_retraces(WebRun& run, Machine& m, bool idle) {
     }
 }
 
-void move_typed_keys(WebRun& run, Machine& m) {
-    for (const KeyPress& key : run.typed)
-        if (m.keys.size() < bios_key_buffer_limit) m.keys.push_back(key);
-    run.typed.clear();
+// The keys typed on the page since the last look go to the BIOS buffer (a full buffer drops
+// them, as the BIOS does).
+void move_typed_keys(Machine& m) {
+    char name[32];
+    while (js_next_key(name, sizeof name) > 0) {
+        std::string error;
+        const auto keys = parse_key_list(name, error);
+        if (!keys) continue;
+        for (const KeyPress& key : *keys)
+            if (m.keys.size() < bios_key_buffer_limit) m.keys.push_back(key);
+    }
 }
 
 void install_hooks(WebRun& run, Machine& m) {
@@ -219,15 +232,15 @@ void install_hooks(WebRun& run, Machine& m) {
         send_sound(run, m.clock.now_us);
         present(run, m);
         pace(run, m);
-        move_typed_keys(run, m);
+        move_typed_keys(m);
     };
     m.hooks.on_tick_read = [&run, &m] {
         between_retraces(run, m, false);
-        move_typed_keys(run, m);
+        move_typed_keys(m);
     };
     m.hooks.on_key_poll_empty = [&run, &m] {
         if (run.has(flag_keyboard)) between_retraces(run, m, true);
-        move_typed_keys(run, m);
+        move_typed_keys(m);
         if (!m.keys.empty()) return;
         if (run.next_scripted < run.scripted.size()) {
             m.keys.push_back(run.scripted[run.next_scripted++]);
@@ -283,7 +296,6 @@ EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* tail, int flags, const cha
         return 1;
     }
     run.scripted = std::move(*scripted);
-    current_run = &run;
 
     reset_machine(TimeSource::virtual_time);
     reset_run_state();
@@ -309,7 +321,6 @@ EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* tail, int flags, const cha
     send_sound(run, m.clock.now_us);
     present(run, m);
     m.hooks = {};
-    current_run = nullptr;
 
     // What a terminal would show after the program: the usage text, the message it stopped
     // with, or the end screen's text, for the page to show as text.
@@ -326,14 +337,6 @@ EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* tail, int flags, const cha
         EM_ASM({ const h = Module.hollomerHost; if (h && h.endText) h.endText(UTF8ToString($0)); }, html.c_str());
     }
     return status;
-}
-
-// A key typed on the page, by its --keys name ("up", "enter", "a", "comma").
-EMSCRIPTEN_KEEPALIVE void hollomer_web_key(const char* name) {
-    if (!current_run) return;
-    std::string error;
-    auto keys = parse_key_list(name, error);
-    if (keys) current_run->typed.insert(current_run->typed.end(), keys->begin(), keys->end());
 }
 
 }  // extern "C"

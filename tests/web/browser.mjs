@@ -13,15 +13,15 @@ const contentTypes = {
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm',
 };
 
-// Serves the files of `root` (only those: no listing, nothing outside it). Resolves to
-// { url, close() }.
-export function serveFolder(root) {
+// Serves the files of `root` (only those: no listing, nothing outside it), except the names in
+// `hidden`, which are not found. Resolves to { url, close() }.
+export function serveFolder(root, { hidden = [] } = {}) {
   const base = path.resolve(root);
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     const file = path.resolve(base, `.${name === '/' ? '/index.html' : name}`);
     let body = null;
-    if (file.startsWith(base + path.sep)) {
+    if (file.startsWith(base + path.sep) && !hidden.includes(path.relative(base, file))) {
       try { if (statSync(file).isFile()) body = readFileSync(file); } catch { body = null; }
     }
     if (!body) {

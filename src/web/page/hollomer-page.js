@@ -71,6 +71,15 @@
   }
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
+  // The controls fade when the pointer has not moved for a while, and come back when it does.
+  let idleTimer = null;
+  function wakeControls() {
+    controls.classList.remove('idle');
+    clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => controls.classList.add('idle'), 2500);
+  }
+  document.addEventListener('pointermove', wakeControls);
+
   // --- The clock: what is heard now, in emulated microseconds.
   let audio = null;              // { context, node, report }
   let wallStart = 0;
@@ -250,7 +259,7 @@
     ' ': 'space', Tab: 'tab', Backspace: 'backspace', ',': 'comma',
   };
   for (let i = 1; i <= 10; ++i) keyNames[`F${i}`] = `f${i}`;
-  let module = null;
+  const typedKeys = [];     // taken by the run at its next look at the keyboard
 
   document.addEventListener('keydown', (e) => {
     if (status.state !== 'running' || e.ctrlKey || e.altKey || e.metaKey) return;
@@ -259,7 +268,7 @@
     const name = keyNames[e.key] ?? (e.key.length === 1 && e.key >= ' ' && e.key <= '~' ? e.key : null);
     if (name === null) return;
     e.preventDefault();
-    if (!status.paused) module.ccall('hollomer_web_key', null, ['string'], [name]);
+    if (!status.paused) typedKeys.push(name);
   });
 
   // --- What the program leaves when it ends: text, as a terminal keeps it.
@@ -272,6 +281,7 @@
   let leftText = null;
   const host = {
     heardUs, horizonUs,
+    nextKey() { return typedKeys.shift() ?? null; },
     present(rgba, width, height, timeUs, retrace) {
       const image = takeImage(width, height);
       image.data.set(rgba);
@@ -313,7 +323,7 @@
       }
     }
     wallStart = performance.now();
-    module = await createHollomer({
+    const module = await createHollomer({
       hollomerHost: host,
       print: (line) => console.log(line),
       printErr: (line) => { console.warn(line); notice(line.replace(/^hollomer: /, '')); },
@@ -324,6 +334,7 @@
     }
     startPanel.hidden = true;
     controls.hidden = false;
+    wakeControls();
     status.state = 'running';
     requestAnimationFrame(animate);
     // real time, sound, present, keyboard; or virtual time at full speed.
@@ -331,8 +342,16 @@
     const exitStatus = await module.ccall('hollomer_web_run', 'number', ['string', 'number', 'string'],
       [commandTail, flags, keyList], { async: true });
     if (audio) audio.node.port.postMessage('end');
-    // The last pictures are shown as their time is heard; then the text the program left.
-    while (frames.length > 0 && Number.isFinite(heardUs())) await new Promise((r) => setTimeout(r, 20));
+    // The last pictures are shown as their time is heard (the sound ends within a chip sample
+    // of the last one); then the text the program left.
+    const lastUs = frames.length > 0 ? frames[frames.length - 1].timeUs : 0;
+    while (frames.length > 0 && (status.paused || heardUs() + 1e6 / chipRate < lastUs)) {
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    if (frames.length > 0) {
+      show(frames[frames.length - 1]);
+      while (frames.length > 0) giveImage(frames.shift().image);
+    }
     if (leftText) showText(leftText.text, leftText.isHtml);
     status.exitStatus = exitStatus;
     status.endText = leftText !== null && leftText.isHtml;
