@@ -18,7 +18,7 @@ int data_bytes_after(uint8_t status) {
         default: return 2;
     }
     switch (status) {
-        case 0xF0: return -1;
+        case sysex_start: return -1;
         case 0xF1:
         case 0xF3: return 1;
         case 0xF2: return 2;

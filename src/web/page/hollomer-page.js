@@ -15,7 +15,7 @@
   const status = {
     state: 'loading', exitStatus: null, retrace: 0, shownUs: 0, scene: '', framesShown: 0,
     screenText: '', samplesSent: 0, samplesPlayed: 0, underruns: 0, audio: 'none',
-    startedAt: null, firstFrameAt: null, paused: false, holdAt: null, notices: [],
+    startedAt: null, soundReadyAt: null, firstFrameAt: null, paused: false, holdAt: null, notices: [],
   };
   window.hollomerStatus = status;
 
@@ -166,14 +166,16 @@
     registerProcessor('hollomer-fm', FmPlayer);
   }
 
-  async function startAudio() {
+  // The sound is made ready while the page waits for Start; the click only lets it play
+  // (browsers start an audio context's output only after a person's gesture).
+  async function prepareAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) throw new Error('this browser has no Web Audio');
     const context = new AudioContextClass({ sampleRate: chipRate, latencyHint: 'interactive' });
     const source = `(${fmPlayer.toString()})();`;
-    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-    await context.audioWorklet.addModule(url);
-    URL.revokeObjectURL(url);
+    // The worklet's code from this script itself: a data: URL, which a page opened from the
+    // file system may load (a blob: URL of such a page has no origin to load from).
+    await context.audioWorklet.addModule(`data:text/javascript;charset=utf-8,${encodeURIComponent(source)}`);
     const node = new AudioWorkletNode(context, 'hollomer-fm', {
       numberOfInputs: 0, outputChannelCount: [2], processorOptions: { prebufferFrames },
     });
@@ -184,7 +186,6 @@
       status.samplesPlayed = e.data.played;
       status.underruns = e.data.underruns;
     };
-    await context.resume();
     return a;
   }
 
@@ -310,19 +311,9 @@
     endText(html) { leftText = { text: html, isHtml: true }; },
   };
 
-  async function start() {
-    startButton.disabled = true;
-    status.startedAt = performance.now();
-    if (!headless) {
-      try {
-        audio = await startAudio();
-        status.audio = 'fm';
-      } catch (error) {
-        audio = null;
-        notice(`No sound: ${error.message}`);
-      }
-    }
-    wallStart = performance.now();
+  // The module is made while the page waits for Start (which the sound needs): compiling the
+  // WebAssembly and unpacking the archive are not in the way of the first frame.
+  async function loadModule() {
     const module = await createHollomer({
       hollomerHost: host,
       print: (line) => console.log(line),
@@ -332,6 +323,24 @@
       const bytes = Uint8Array.from(atob(globalThis.HOLLOMER_ARCHIVE), (c) => c.charCodeAt(0));
       module.FS.writeFile('/HOLLOMER.BIN', bytes);
     }
+    return module;
+  }
+
+  async function start(module) {
+    startButton.disabled = true;
+    status.startedAt = performance.now();
+    if (!headless) {
+      try {
+        audio = await audioReady;
+        await audio.context.resume();
+        status.audio = 'fm';
+      } catch (error) {
+        audio = null;
+        notice(`No sound: ${error.message}`);
+      }
+    }
+    wallStart = performance.now();
+    status.soundReadyAt = wallStart;
     startPanel.hidden = true;
     controls.hidden = false;
     wakeControls();
@@ -363,14 +372,19 @@
     }
   }
 
-  startButton.addEventListener('click', () => {
-    start().catch((error) => {
-      status.state = 'failed';
-      notice(`The demo could not start: ${error.message}`);
-      startButton.textContent = 'Failed';
-    });
-  });
-  startButton.textContent = 'Start';
-  startButton.disabled = false;
-  status.state = 'ready';
+  function failed(error) {
+    status.state = 'failed';
+    notice(`The demo could not start: ${error.message}`);
+    startButton.textContent = 'Failed';
+    startButton.disabled = true;
+  }
+
+  const audioReady = headless ? Promise.resolve(null) : prepareAudio();
+  audioReady.catch(() => {});   // reported at Start
+  loadModule().then((module) => {
+    startButton.addEventListener('click', () => start(module).catch(failed), { once: true });
+    startButton.textContent = 'Start';
+    startButton.disabled = false;
+    status.state = 'ready';
+  }, failed);
 })();
