@@ -1,0 +1,103 @@
+// Measures the page in real-time play in Debian's headless Chromium (make the page with
+// .ci/web first):
+//
+//   node bench/web/measure-page.mjs [BUILD-WEB] [--seconds=N] [--query=WORDS]
+//
+// - the CPU time of the browser's processes while the demo plays, as % of one core, in all and
+//   for the page's own (renderer) and the audio service's processes;
+// - underruns of the sound over the run (after the prebuffer);
+// - the delay from the click on Start to the first frame on the canvas;
+// - the download size of the page's files, as they are and compressed (gzip -9, brotli).
+// Default: the whole demo (?-noconfig&-vsync3, about 190 s).
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+
+import { openBrowser, serveFolder } from '../../tests/web/browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const words = process.argv.slice(2);
+const buildDir = words.find((w) => !w.startsWith('--')) ?? path.join(here, '../../build-web');
+const option = (name, fallback) => words.find((w) => w.startsWith(`--${name}=`))?.slice(name.length + 3) ?? fallback;
+const seconds = Number(option('seconds', 'Infinity'));
+const query = option('query', '-noconfig&-vsync3');
+
+const ticksPerSecond = 100;   // USER_HZ, the unit of /proc/PID/stat's times
+
+// Every process below `root` with its CPU time so far (user + system, in seconds) and its kind.
+function processTree(root) {
+  const all = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const cmdline = readFileSync(`/proc/${name}/cmdline`, 'utf8');
+      const kind = /--type=renderer/.test(cmdline) ? 'renderer'
+        : /audio\.mojom/.test(cmdline) ? 'audio'
+        : /--type=/.test(cmdline) ? 'other' : 'browser';
+      all.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond, kind });
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const tree = new Map();
+  const inTree = (pid) => pid === root || (all.has(pid) && pid > 1 && inTree(all.get(pid).ppid));
+  for (const [pid, p] of all) if (inTree(pid)) tree.set(pid, p);
+  return tree;
+}
+
+function cpuByKind(before, after) {
+  const sums = { all: 0, renderer: 0, audio: 0 };
+  for (const [pid, p] of after) {
+    const used = p.cpu - (before.get(pid)?.cpu ?? 0);
+    sums.all += used;
+    if (p.kind in sums) sums[p.kind] += used;
+  }
+  return sums;
+}
+
+function sizes() {
+  const files = ['index.html', 'hollomer-page.css', 'hollomer-page.js', 'hollomer.js', 'hollomer-archive.js'];
+  const total = { raw: 0, gzip: 0, brotli: 0 };
+  for (const f of files) {
+    const data = readFileSync(path.join(buildDir, f));
+    total.raw += data.length;
+    total.gzip += gzipSync(data, { level: 9 }).length;
+    total.brotli += brotliCompressSync(data, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  }
+  return total;
+}
+
+const server = await serveFolder(buildDir);
+const page = await openBrowser({ width: 1280, height: 960 });
+try {
+  await page.navigate(`${server.url}index.html?${query}`);
+  await page.waitFor("hollomerStatus.state === 'ready'");
+  await page.click('#start');
+  await page.waitFor('hollomerStatus.firstFrameAt !== null', 10000);
+  const startDelay = await page.evaluate('hollomerStatus.firstFrameAt - hollomerStatus.startedAt');
+  // From the first frame on: the demo playing.
+  const before = processTree(page.pid);
+  const wallStart = Date.now();
+  const until = wallStart + seconds * 1000;
+  let s;
+  for (;;) {
+    s = await page.evaluate('({ ...hollomerStatus, screenText: undefined })');
+    if (s.state === 'ended' || s.state === 'failed' || Date.now() >= until) break;
+    await new Promise((r) => setTimeout(r, 500));
+  }
+  const wall = (Date.now() - wallStart) / 1000;
+  const cpu = cpuByKind(before, processTree(page.pid));
+  const size = sizes();
+  const percent = (v) => `${((100 * v) / wall).toFixed(1)}%`;
+  console.log(`played ${wall.toFixed(1)} s to retrace ${s.retrace} (${s.state}, scene ${s.scene || '-'}), sound ${s.audio}`);
+  console.log(`CPU of one core: all browser processes ${percent(cpu.all)}, page (renderer) ${percent(cpu.renderer)}, audio service ${percent(cpu.audio)}`);
+  console.log(`underruns: ${s.underruns}; sound played ${(s.samplesPlayed / 49716).toFixed(1)} s; frames shown ${s.framesShown}`);
+  console.log(`Start to first frame: ${startDelay.toFixed(0)} ms`);
+  console.log(`download: ${(size.raw / 1024).toFixed(0)} KiB, gzip -9 ${(size.gzip / 1024).toFixed(0)} KiB, brotli ${(size.brotli / 1024).toFixed(0)} KiB`);
+} finally {
+  await page.close();
+  server.close();
+}
