@@ -1,5 +1,6 @@
 #include "runtime/random.h"
 
+#include <bit>
 #include <cstring>
 
 #include "runtime/run_state.h"
@@ -22,8 +23,7 @@ uint64_t& draws() {
 void seed_random() {
     // The runtime's RANDOMIZE: the upper 16 bits of the state become the exclusive or of the
     // two most significant 16-bit words of the seed's IEEE-754 double; the low 8 bits stay.
-    uint64_t bits = 0;
-    std::memcpy(&bits, &seed, sizeof bits);  // not std::bit_cast: the web toolchain's library lacks it
+    uint64_t bits = std::bit_cast<uint64_t>(seed);
     uint32_t mixed = static_cast<uint32_t>((bits >> 48) ^ ((bits >> 32) & 0xFFFF)) & 0xFFFF;
     uint32_t& state = run_state().random_state;
     state = (mixed << 8) | (state & 0xFF);

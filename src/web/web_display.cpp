@@ -1,21 +1,17 @@
 #include "web/web_display.h"
 
 #include "host/display/cp437.h"
-#include "host/display/display_picture.h"
 
 namespace hollomer {
 
-void render_display_rgba(const Machine& m, DisplayPicture& picture) {
-    const RenderedPicture rgb = render_display(m, text_blink_phases(m.clock.retraces));
-    picture.width = rgb.width;
-    picture.height = rgb.height;
-    const size_t pixels = static_cast<size_t>(rgb.width) * rgb.height;
-    picture.rgba.resize(4 * pixels);
+void rgb_to_rgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& rgba) {
+    const size_t pixels = rgb.size() / 3;
+    rgba.resize(4 * pixels);
     for (size_t i = 0; i < pixels; ++i) {
-        picture.rgba[4 * i] = rgb.rgb[3 * i];
-        picture.rgba[4 * i + 1] = rgb.rgb[3 * i + 1];
-        picture.rgba[4 * i + 2] = rgb.rgb[3 * i + 2];
-        picture.rgba[4 * i + 3] = 0xFF;
+        rgba[4 * i] = rgb[3 * i];
+        rgba[4 * i + 1] = rgb[3 * i + 1];
+        rgba[4 * i + 2] = rgb[3 * i + 2];
+        rgba[4 * i + 3] = 0xFF;
     }
 }
 

@@ -1,5 +1,5 @@
-// The display as the page shows it: RGBA pictures for a canvas, and the text screen as HTML
-// text.
+// The display as the page shows it: pictures as RGBA for a canvas, and the text screen as HTML
+// and as plain text.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +10,9 @@
 
 namespace hollomer {
 
-struct DisplayPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-// Mode 13h at 320x200 through the DAC; text mode at 720x400 through the ROM font, blinking by
-// the retrace count as the VGA does.
-void render_display_rgba(const Machine& m, DisplayPicture& picture);
+// An RGB24 picture (render_display's) as RGBA for a canvas, into `rgba` (resized to fit; its
+// buffer can be kept from one frame to the next).
+void rgb_to_rgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& rgba);
 
 // The 80x25 text screen as HTML: one line per row, CP437 characters as Unicode, each run of one
 // attribute a <span class="fN bN"> (foreground and background colour numbers, "k" when it

@@ -21,6 +21,7 @@
 #include "driver/options.h"
 #include "runtime/run_state.h"
 #include "host/terminal/ansi_text.h"
+#include "host/display/display_picture.h"
 #include "host/dos_prompt.h"
 #include "host/key_script.h"
 #include "music/music.h"
@@ -117,7 +118,7 @@ struct WebRun {
     std::vector<PrintedText> printed;
     std::string last_printed_line;
     std::string last_scene;
-    DisplayPicture picture;
+    std::vector<uint8_t> rgba;           // the picture shown, for the canvas
     std::vector<uint8_t> display_state;  // what the frame log hashes
     bool shown_text = false;             // the last frame shown was text mode, with these cells
     std::array<uint8_t, 4000> text_cells{};
@@ -147,8 +148,9 @@ void present(WebRun& run, const Machine& m) {
         js_text(text_screen_text(m).c_str());
     }
     run.shown_text = text;
-    render_display_rgba(m, run.picture);
-    js_present(run.picture.rgba.data(), run.picture.width, run.picture.height,
+    const RenderedPicture picture = render_display(m, text_blink_phases(m.clock.retraces));
+    rgb_to_rgba(picture.rgb, run.rgba);
+    js_present(run.rgba.data(), picture.width, picture.height,
                static_cast<double>(m.clock.now_us), static_cast<double>(m.clock.retraces));
 }
 

@@ -71,6 +71,18 @@ function writesFromPortLog(text, addressPort, dataPort) {
   return writes;
 }
 
+// The page served from 127.0.0.1 (without the files named in `hidden`) in a fresh browser.
+async function withPage({ width = 1280, height = 960, hidden = [] }, use) {
+  const server = await serveFolder(args.web, { hidden });
+  const page = await openBrowser({ width, height });
+  try {
+    return await use(page, server.url);
+  } finally {
+    await page.close();
+    server.close();
+  }
+}
+
 const cases = {
   // The whole demo straight to the show: every retrace's picture and every scene start.
   'frame-log-noconfig': () => sameFrameLogs(['-noconfig', '-vsync3']),
@@ -130,10 +142,8 @@ const cases = {
   // demo with the FM sound playing without a gap; Esc on the configuration screen.
   'page-play': async () => {
     if (!existsSync(chromiumPath())) return skipped;
-    const server = await serveFolder(args.web);
-    const page = await openBrowser({ width: 1280, height: 960 });
-    try {
-      await page.navigate(`${server.url}index.html?-vsync3`);
+    await withPage({}, async (page, url) => {
+      await page.navigate(`${url}index.html?-vsync3`);
       await page.waitFor("hollomerStatus.state === 'ready'");
       await page.click('#start');
       await page.waitFor("hollomerStatus.screenText.includes('Enter the Meridian') && hollomerStatus.screenText.includes('Music Device')", 20000);
@@ -156,17 +166,14 @@ const cases = {
       check(s2.retrace > s1.retrace + 150, `retrace ${s1.retrace} -> ${s2.retrace} in 3 s`);
 
       // Esc on the configuration screen ends the program with status 0, the picture staying.
-      await page.navigate(`${server.url}index.html?-nosound`);
+      await page.navigate(`${url}index.html?-nosound`);
       await page.waitFor("hollomerStatus.state === 'ready'");
       await page.click('#start');
       await page.waitFor("hollomerStatus.screenText.includes('Enter the Meridian')", 20000);
       await page.key('Escape');
       await page.waitFor("hollomerStatus.state === 'ended'", 5000);
       check(await page.evaluate('hollomerStatus.exitStatus') === 0, 'Esc did not end with status 0');
-    } finally {
-      await page.close();
-      server.close();
-    }
+    });
     return 0;
   },
 
@@ -179,10 +186,8 @@ const cases = {
     check(native.status === 0, `the native run ended with ${native.status}`);
     const convert = spawnSync('convert', [inWork('native.png'), '-scale', '500%x600%', inWork('native-scaled.png')]);
     check(convert.status === 0, 'ImageMagick could not scale the native screenshot');
-    const server = await serveFolder(args.web);
-    const page = await openBrowser({ width: 1600, height: 1200 });
-    try {
-      await page.navigate(`${server.url}index.html?--headless&-noconfig&-vsync3&--pause-at=${retrace}`);
+    await withPage({ width: 1600, height: 1200 }, async (page, url) => {
+      await page.navigate(`${url}index.html?--headless&-noconfig&-vsync3&--pause-at=${retrace}`);
       await page.waitFor("hollomerStatus.state === 'ready'");
       await page.click('#start');
       await page.waitFor(`hollomerStatus.paused && hollomerStatus.retrace === ${retrace}`, 60000);
@@ -204,10 +209,7 @@ const cases = {
       const source = readFileSync(path.join(args.screens, 'END.SCR.txt'), 'utf8');
       const screen = source.split('[text]\n')[1].split('\n[attributes]')[0];
       check(end.text.trimEnd() === screen.trimEnd(), `the end text differs:\n${end.text}\n---\n${screen}`);
-    } finally {
-      await page.close();
-      server.close();
-    }
+    });
     return 0;
   },
 
@@ -220,10 +222,8 @@ const cases = {
       { query: '?', hidden: [], text: usage, status: 0 },
       { query: '-noconfig', hidden: ['hollomer-archive.js'], text: missing, status: 1 },
     ]) {
-      const server = await serveFolder(args.web, { hidden });
-      const page = await openBrowser();
-      try {
-        await page.navigate(`${server.url}index.html?${query}`);
+      await withPage({ hidden }, async (page, url) => {
+        await page.navigate(`${url}index.html?${query}`);
         await page.waitFor("hollomerStatus.state === 'ready'");
         await page.click('#start');
         await page.waitFor("hollomerStatus.state === 'ended'", 20000);
@@ -231,10 +231,7 @@ const cases = {
           text: document.getElementById('text-screen').textContent })`);
         check(shown.status === status, `${query}: status ${shown.status}`);
         check(shown.text.trimEnd() === text.trimEnd(), `${query}: the page shows\n${shown.text}\nnot\n${text}`);
-      } finally {
-        await page.close();
-        server.close();
-      }
+      });
     }
     return 0;
   },
