@@ -331,8 +331,9 @@ EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* tail, int flags, const cha
         const std::string usage = printed_text_to_terminal(run.printed, false);
         EM_ASM({ const h = Module.hollomerHost; if (h && h.usage) h.usage(UTF8ToString($0)); }, usage.c_str());
     } else if (status == 1 && !run.last_printed_line.empty()) {
-        EM_ASM({ const h = Module.hollomerHost; if (h && h.message) h.message(UTF8ToString($0)); },
-               run.last_printed_line.c_str());
+        // As the native program says it on standard error.
+        const std::string line = "hollomer: " + run.last_printed_line;
+        EM_ASM({ const h = Module.hollomerHost; if (h && h.message) h.message(UTF8ToString($0)); }, line.c_str());
     }
     if (status == 0 && run.last_scene == "end_screen" && m.mode == DisplayMode::text) {
         const std::string html = text_screen_html(m);
