@@ -111,7 +111,7 @@ struct WebRun {
     int flags = 0;
     std::shared_ptr<SoundHardware> hardware;
     FmStream fm;
-    std::vector<KeyPress> scripted;          // --keys
+    std::vector<ScriptedKey> scripted;       // --keys
     size_t next_scripted = 0;
     int64_t idle_key_polls = 0;
     double last_yield_ms = 0;
@@ -218,8 +218,8 @@ void move_typed_keys(Machine& m) {
         std::string error;
         const auto keys = parse_key_list(name, error);
         if (!keys) continue;
-        for (const KeyPress& key : *keys)
-            if (m.keys.size() < bios_key_buffer_limit) m.keys.push_back(key);
+        for (const ScriptedKey& key : *keys)
+            if (m.keys.size() < bios_key_buffer_limit) m.keys.push_back(key.key);
     }
 }
 
@@ -244,8 +244,9 @@ void install_hooks(WebRun& run, Machine& m) {
         if (run.has(flag_keyboard)) between_retraces(run, m, true);
         move_typed_keys(m);
         if (!m.keys.empty()) return;
-        if (run.next_scripted < run.scripted.size()) {
-            m.keys.push_back(run.scripted[run.next_scripted++]);
+        if (run.next_scripted < run.scripted.size() &&
+            run.scripted[run.next_scripted].at_retrace <= m.clock.retraces) {
+            m.keys.push_back(run.scripted[run.next_scripted++].key);
             return;
         }
         if (!run.has(flag_keyboard) && ++run.idle_key_polls > idle_key_polls_limit) {
