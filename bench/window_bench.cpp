@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/window/sdl_window.h"
+#include "host/window/surface_picture.h"
 #include "host/window/window_frame.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -101,6 +102,26 @@ void BM_WindowDrawSoftware(benchmark::State& state) {
     report_frame_share(state);
 }
 BENCHMARK(BM_WindowDrawSoftware)->Arg(0)->Arg(1)->ArgName("text");
+
+// The program's own stretch of a whole mode 13h frame into a window's pixels (the software
+// path's work for a frame where every row changed) at step N: 320N x 240N.
+void BM_WindowOwnStretch(benchmark::State& state) {
+    reset_machine();
+    Machine& m = pc();
+    fill_mode13h(m);
+    const int scale = static_cast<int>(state.range(0));
+    const PictureMap map = map_picture({0, 0, 320 * scale, 240 * scale});
+    std::vector<uint32_t> window(static_cast<size_t>(320 * scale) * 240 * scale);
+    std::array<uint32_t, 256> colours{};
+    dac_to_argb32(m.dac, colours);
+    for (auto _ : state) {
+        draw_mode13h_rows(m.vga, colours, map, {window.data(), 320 * scale}, 0, screen_height);
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+    report_frame_share(state);
+}
+BENCHMARK(BM_WindowOwnStretch)->Arg(1)->Arg(4)->Arg(5)->ArgName("step");
 
 }  // namespace
 }  // namespace hollomer

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +102,23 @@ TEST(HostOptions, HostWordsAreTakenOutOfTheTail) {
     EXPECT_EQ(parsed.host.screenshots[0].retrace, 12);
     const char* bad[] = {"hollomer", "--scale=x", "--frame-log", "--headless=1"};
     EXPECT_EQ(parse_command_line(4, bad).errors.size(), 3u);
+}
+
+TEST(HostOptions, RendererChoice) {
+    const std::pair<const char*, WindowRenderer> cases[] = {
+        {"--renderer=auto", WindowRenderer::automatic},
+        {"--renderer=gpu", WindowRenderer::gpu},
+        {"--renderer=software", WindowRenderer::software},
+    };
+    for (auto [word, renderer] : cases) {
+        const char* argv[] = {"hollomer", word};
+        auto parsed = parse_command_line(2, argv);
+        EXPECT_TRUE(parsed.errors.empty()) << word;
+        EXPECT_EQ(parsed.host.renderer, renderer) << word;
+    }
+    EXPECT_EQ(parse_command_line(1, std::array{"hollomer"}.data()).host.renderer, WindowRenderer::automatic);
+    const char* bad[] = {"hollomer", "--renderer=opengl"};
+    EXPECT_EQ(parse_command_line(2, bad).errors.size(), 1u);
 }
 
 }  // namespace

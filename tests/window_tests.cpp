@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "host/window/sdl_window.h"
 #include "host/stop_signals.h"
 #include "host/display/text_render.h"
+#include "host/window/window_frame.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_layout.h"
 #include "platform/machine.h"
@@ -253,10 +256,12 @@ TEST_F(OffscreenWindow, Mode13hIsStretchedTo4To3NearestNeighbour) {
     for (int y = 0; y < 200; ++y) m.vga[320 * y + 200] = 2;
     const uint32_t colours[4] = {argb(0, 0, 0), argb(255, 0, 0), argb(0, 255, 0), argb(85, 170, 255)};
 
-    for (int scale : {5, 4}) {
+    for (auto [scale, renderer] : {std::pair{5, WindowRenderer::software}, {4, WindowRenderer::software},
+                                   {5, WindowRenderer::gpu}, {4, WindowRenderer::gpu}}) {
         SdlWindow w;
         std::string why_not;
-        ASSERT_TRUE(sdl_window_open(w, {scale, false}, why_not)) << why_not;
+        ASSERT_TRUE(sdl_window_open(w, {scale, false, renderer}, why_not)) << why_not;
+        EXPECT_EQ(sdl_window_draws_itself(w), renderer == WindowRenderer::software);
         sdl_window_draw(w, m, 0);
         int width = 0, height = 0;
         auto pixels = sdl_window_read_pixels(w, width, height);
@@ -301,11 +306,12 @@ TEST_F(OffscreenWindow, TextModeShowsThePresetRowScanShift) {
         m.text[4000 + 2 * column + 1] = 0x0C;
     }
     const uint32_t black = argb(0, 0, 0), white = argb(255, 255, 255), red = argb(255, 85, 85);
-    for (int shift : {0, 5}) {
+    for (auto [shift, renderer] : {std::pair{0, WindowRenderer::software}, {5, WindowRenderer::software},
+                                   {0, WindowRenderer::gpu}, {5, WindowRenderer::gpu}}) {
         m.crtc.preset_row_scan = static_cast<uint8_t>(shift);
         SdlWindow w;
         std::string why_not;
-        ASSERT_TRUE(sdl_window_open(w, {5, false}, why_not)) << why_not;
+        ASSERT_TRUE(sdl_window_open(w, {5, false, renderer}, why_not)) << why_not;
         sdl_window_draw(w, m, 0);
         int width = 0, height = 0;
         auto pixels = sdl_window_read_pixels(w, width, height);
@@ -325,6 +331,69 @@ TEST_F(OffscreenWindow, TextModeShowsThePresetRowScanShift) {
             }
         }
     }
+}
+
+// The program's own drawing sends only what changed; frame after frame the window still shows
+// exactly what a whole new drawing would: rows changed here and there, the palette changed, a
+// resized window, text mode and back. An odd-sized window (not a whole step) maps columns and
+// rows unevenly.
+TEST_F(OffscreenWindow, OwnDrawingShowsEveryFrameWhole) {
+    Machine& m = pc();
+    m.mode = DisplayMode::mode13h;
+    uint32_t seed = 3;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (auto& p : m.vga) p = static_cast<uint8_t>(next());
+    for (auto& d : m.dac.entries) d = static_cast<uint8_t>(next());
+    SdlWindow w;
+    std::string why_not;
+    ASSERT_TRUE(sdl_window_open(w, {2, false, WindowRenderer::software}, why_not)) << why_not;
+    ASSERT_TRUE(sdl_window_draws_itself(w));
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { for (int x = 0; x < 320; ++x) m.vga[320 * 7 + x] ^= 0x55; },
+        [&] { m.vga[320 * 199 + 3] ^= 1; m.vga[320 * 100] ^= 2; m.vga[320 * 101 + 319] ^= 4; },
+        [&] { m.dac.entries[3 * m.vga[320 * 50 + 50] + 1] ^= 0x21; },
+        [&] { m.dac.entries[5] ^= 0x40; },   // not shown: the DAC's low 6 bits only
+        [&] { SDL_SetWindowSize(w.window, 333, 251); },
+        [&] { for (int y = 20; y < 60; ++y) m.vga[320 * y + y] ^= 0xFF; },
+        [&] { m.mode = DisplayMode::text; },
+        [&] { m.mode = DisplayMode::mode13h; m.vga[320 * 150 + 150] ^= 0x0F; },
+    };
+    for (size_t step = 0; step < std::size(changes); ++step) {
+        changes[step]();
+        sdl_window_present(w, m, 0);
+        if (m.mode != DisplayMode::mode13h) continue;
+        int width = 0, height = 0;
+        const auto shown = sdl_window_read_pixels(w, width, height);
+        ASSERT_EQ(shown.size(), static_cast<size_t>(width) * height);
+        const PictureRect picture = sdl_window_picture(w);
+        uint32_t colours[256];
+        dac_to_argb32(m.dac, colours);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int px = x - picture.x, py = y - picture.y;
+                uint32_t expected = 0xFF000000u;
+                if (px >= 0 && px < picture.width && py >= 0 && py < picture.height)
+                    expected = colours[m.vga[320 * ((2 * py + 1) * 200 / (2 * picture.height)) +
+                                             (2 * px + 1) * 320 / (2 * picture.width)]];
+                ASSERT_EQ(shown[static_cast<size_t>(y) * width + x], expected)
+                    << "after change " << step << " at " << x << "," << y;
+            }
+    }
+    sdl_window_close(w);
+}
+
+TEST(WindowRenderer, SoftwareRasterizersAreKnownByName) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI Intel(R) HD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navy_flounder, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"virgl (Intel(R) UHD Graphics 630)", false},
+    };
+    for (auto [name, software] : cases) EXPECT_EQ(is_software_rasterizer(name), software) << name;
 }
 
 TEST_F(OffscreenWindow, FrontEndTakesKeysAndEndsOnCloseAndCtrlC) {

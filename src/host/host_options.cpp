@@ -84,6 +84,14 @@ const std::vector<OptionSpec>& option_specs() {
              o.volume = static_cast<int>(n);
              return true;
          }},
+        {"renderer", true, "auto|gpu|software", "how the window draws: by what the machine has (auto), the GPU, or the CPU",
+         [](HostOptions& o, std::string_view v) {
+             if (v == "auto") o.renderer = WindowRenderer::automatic;
+             else if (v == "gpu") o.renderer = WindowRenderer::gpu;
+             else if (v == "software") o.renderer = WindowRenderer::software;
+             else return false;
+             return true;
+         }},
         {"wav", true, "FILE", "write the soundtrack as heard to a WAV file",
          [](HostOptions& o, std::string_view v) { o.wav = std::string(v); return !v.empty(); }},
         {"midi-file", true, "FILE.mid", "write the MPU-401 byte stream as a Standard MIDI File",

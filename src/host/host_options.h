@@ -20,6 +20,9 @@ struct ScreenshotRequest {
 enum class FrontEndKind { automatic, window, terminal, headless };
 enum class MidiOutput { synth, port, none };
 enum class WindowScaling { integer, fit };
+// How the window is drawn: chosen by what the machine has, SDL's GPU renderer, or the
+// program's own upscale into the window surface.
+enum class WindowRenderer { automatic, gpu, software };
 
 struct HostOptions {
     bool help = false;
@@ -35,6 +38,7 @@ struct HostOptions {
     WindowScaling scaling = WindowScaling::integer;
     std::optional<SeekTarget> start;      // --start: play from there
     int volume = 100;                     // 0-100, linear in perceived loudness
+    WindowRenderer renderer = WindowRenderer::automatic;
     std::optional<std::string> wav;
     std::optional<std::string> midi_file;
     std::optional<std::string> port_log;

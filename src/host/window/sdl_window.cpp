@@ -1,7 +1,10 @@
 #include "host/window/sdl_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +38,41 @@ bool env_set(const char* name) {
 }
 
 bool desktop_named() { return env_set("DISPLAY") || env_set("WAYLAND_DISPLAY"); }
+
+// A GPU driver the accelerated renderer could use: a DRM render node or NVIDIA's device. Without
+// one, SDL's OpenGL renderer runs on Mesa's software rasterizer.
+bool gpu_device_present() {
+    if (env_set("LIBGL_ALWAYS_SOFTWARE")) return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return std::filesystem::exists("/dev/nvidia0", error);
+}
+
+// Whether a renderer SDL made draws on the CPU after all.
+bool renders_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!info.name || !std::string_view(info.name).starts_with("opengl")) return false;
+    // The renderer's context is current on this thread now.
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned gl_renderer = 0x1F01;
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(gl_renderer) : nullptr;
+    return name && is_software_rasterizer(reinterpret_cast<const char*>(name));
+}
+
+// The window surface for the program's own drawing; false when SDL gives none it can use.
+bool open_own_surface(SdlWindow& w) {
+    // The surface SDL would otherwise put on an OpenGL texture: a plain shared-memory image.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (!surface || surface->format->BytesPerPixel != 4) return false;
+    w.own.surface = surface;
+    w.own.valid = false;
+    return true;
+}
 
 void fail(SdlWindow& w, std::string& why_not, std::string reason) {
     why_not = std::move(reason);
@@ -79,7 +117,121 @@ void draw_text(SdlWindow& w, const Machine& m, const PictureRect& picture, const
     SDL_RenderCopy(w.renderer, w.text_texture, nullptr, &dst);
 }
 
+// The picture at the window surface's size, as sdl_window_picture gives it.
+PictureRect picture_in(const SdlWindow& w, int width, int height) {
+    const int scale = w.fullscreen ? preferred_scale(width, height) : 0;
+    return centred_picture(width, height, scale);
+}
+
+// Text mode: rendered and repeated as for a texture, then stretched smoothly into the picture.
+void draw_own_text(SdlWindow& w, const Machine& m, SDL_Surface* surface, int64_t retrace) {
+    const PictureRect& picture = w.own.map.picture;
+    const TextRenderOptions options = text_blink_phases(retrace);
+    const int width = text_render_width(options);
+    const TextRepeat repeat = text_repeat_for(picture, width);
+    const int text_width = width * repeat.across;
+    const int text_height = text_render_height * repeat.down;
+    w.text_pixels.resize(static_cast<size_t>(text_width) * text_height);
+    text_to_argb32(m, options, repeat, w.text_rgb, w.text_pixels);
+    // 0xFFRRGGBB words are the window's pixels as they are when it is xRGB or ARGB.
+    const uint32_t format = surface->format->format;
+    const bool same = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_Surface* text = SDL_CreateRGBSurfaceWithFormatFrom(w.text_pixels.data(), text_width, text_height, 32,
+                                                           text_width * 4, same ? format : uint32_t{SDL_PIXELFORMAT_ARGB8888});
+    if (!text) return;
+    SDL_Surface* source = same ? text : SDL_ConvertSurfaceFormat(text, format, 0);
+    SDL_Rect dst{picture.x, picture.y, picture.width, picture.height};
+    if (source) {
+        if (text_width == picture.width && text_height == picture.height) SDL_BlitSurface(source, nullptr, surface, &dst);
+        else SDL_SoftStretchLinear(source, nullptr, surface, &dst);
+        if (source != text) SDL_FreeSurface(source);
+    }
+    SDL_FreeSurface(text);
+}
+
+// Draws what changed into the window surface; the rectangles to send go to w.own.rects.
+void draw_own(SdlWindow& w, const Machine& m, int64_t retrace, bool everything) {
+    SurfacePicture& own = w.own;
+    own.rects.clear();
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (!surface || surface->format->BytesPerPixel != 4) return;
+    if (surface != own.surface || surface->w != own.width || surface->h != own.height) {
+        own.surface = surface;
+        own.width = surface->w;
+        own.height = surface->h;
+        own.valid = false;
+    }
+    const PictureRect picture = picture_in(w, surface->w, surface->h);
+    if (!(picture == own.map.picture)) {
+        own.map = map_picture(picture);
+        own.valid = false;
+    }
+    if (!own.valid) everything = true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (m.mode == DisplayMode::mode13h) {
+        // The DAC as shown (low 6 bits): when it changed, every row shows other colours.
+        std::array<uint8_t, 768> dac;
+        for (size_t i = 0; i < dac.size(); ++i) dac[i] = m.dac.entries[i] & 0x3F;
+        if (everything || dac != own.dac) {
+            own.dac = dac;
+            for (int i = 0; i < 256; ++i)
+                own.colours[static_cast<size_t>(i)] =
+                    SDL_MapRGB(surface->format, widen_dac(dac[3 * i]), widen_dac(dac[3 * i + 1]), widen_dac(dac[3 * i + 2]));
+            own.runs.assign(1, RowRun{0, screen_height});
+        } else {
+            changed_rows(own.vga, m.vga, own.runs);
+        }
+        const PixelTarget target{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4};
+        for (const RowRun& run : own.runs) {
+            draw_mode13h_rows(m.vga, own.colours, own.map, target, run.first, run.end);
+            const int top = own.map.first_row[static_cast<size_t>(run.first)];
+            const int bottom = own.map.first_row[static_cast<size_t>(run.end)];
+            if (bottom > top) own.rects.push_back({picture.x, picture.y + top, picture.width, bottom - top});
+        }
+        std::copy(m.vga.begin(), m.vga.end(), own.vga.begin());
+        own.valid = true;
+    } else {
+        draw_own_text(w, m, surface, retrace);
+        own.rects.push_back({picture.x, picture.y, picture.width, picture.height});
+        // The next mode 13h frame draws every row.
+        own.valid = false;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (everything) own.rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+}
+
+// Within this long of opening, the window manager's frame may still arrive and shrink the step.
+constexpr uint32_t frame_wait_ms = 500;
+
+// A chosen step must leave room for the window manager's frame, which is known only once the
+// window manager has taken the window: looked at while the demo plays, never waited for.
+void fit_to_frame(SdlWindow& w) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0 &&
+                        (top | left | bottom | right) != 0;
+    if (!framed) {
+        if (SDL_GetTicks() - w.opened_ticks > frame_wait_ms) w.awaiting_frame = false;
+        return;
+    }
+    w.awaiting_frame = false;
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    const int fitting = preferred_scale(usable.w - left - right, usable.h - top - bottom);
+    if (fitting < w.scale && !w.fullscreen) {
+        w.scale = fitting;
+        SDL_SetWindowSize(w.window, picture_step_width * w.scale, picture_step_height * w.scale);
+        SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
 }  // namespace
+
+bool is_software_rasterizer(std::string_view gl_renderer) {
+    for (std::string_view name : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (gl_renderer.find(name) != std::string_view::npos) return true;
+    return false;
+}
 
 int64_t retrace_number_at(int64_t now_us) {
     if (now_us <= 0) return 0;
@@ -125,57 +277,69 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
         return false;
     }
     SDL_SetWindowMinimumSize(w.window, picture_step_width, picture_step_height);
-    // The window manager's frame is known only now; a chosen step must leave room for it.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    bool framed = false;
-    for (int tries = 0; settings.scale <= 0 && tries < 10 && !framed; ++tries) {
-        SDL_PumpEvents();
-        framed = SDL_GetWindowBordersSize(w.window, &top, &left, &bottom, &right) == 0 &&
-                 (top | left | bottom | right) != 0;
-        if (!framed) SDL_Delay(10);
-    }
-    if (framed) {
-        const int fitting = preferred_scale(usable.w - left - right, usable.h - top - bottom);
-        if (fitting < w.scale) {
-            w.scale = fitting;
-            SDL_SetWindowSize(w.window, picture_step_width * w.scale, picture_step_height * w.scale);
-            SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    w.awaiting_frame = settings.scale <= 0;
+    w.opened_ticks = SDL_GetTicks();
+    // Deliberately without SDL_RENDERER_PRESENTVSYNC: the demo keeps its own 70 Hz. Where the
+    // GPU renderer would be a software rasterizer (slow to start, many threads, much memory,
+    // the whole window stretched every frame) the program draws the window itself.
+    bool draw_itself = settings.renderer == WindowRenderer::software ||
+                       (settings.renderer == WindowRenderer::automatic && !gpu_device_present());
+    if (!draw_itself) {
+        w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+        if (settings.renderer == WindowRenderer::automatic && (!w.renderer || renders_in_software(w.renderer))) {
+            if (w.renderer) SDL_DestroyRenderer(w.renderer);
+            w.renderer = nullptr;
+            draw_itself = true;
         }
     }
-    // Deliberately without SDL_RENDERER_PRESENTVSYNC: the demo keeps its own 70 Hz.
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w.renderer) {
-        fail(w, why_not, std::string("SDL cannot draw into the window: ") + SDL_GetError());
-        return false;
+    if (draw_itself && !open_own_surface(w)) w.own = SurfacePicture{};
+    if (!sdl_window_draws_itself(w)) {
+        if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+        if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!w.renderer) {
+            fail(w, why_not, std::string("SDL cannot draw into the window: ") + SDL_GetError());
+            return false;
+        }
+        w.mode13h_texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+        if (!w.mode13h_texture) {
+            fail(w, why_not, std::string("SDL cannot make a texture: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureScaleMode(w.mode13h_texture, SDL_ScaleModeNearest);
     }
-    w.mode13h_texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
-    if (!w.mode13h_texture) {
-        fail(w, why_not, std::string("SDL cannot make a texture: ") + SDL_GetError());
-        return false;
-    }
-    SDL_SetTextureScaleMode(w.mode13h_texture, SDL_ScaleModeNearest);
     // Keys are read as key presses; no text input (and no input method popping up) is needed.
     SDL_StopTextInput();
+    // The first picture is the demo's first frame, shown as soon as it is drawn.
     if (settings.fullscreen) sdl_window_set_fullscreen(w, true);
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    SDL_RenderPresent(w.renderer);
     return true;
+}
+
+// The size of what the window shows, in pixels.
+void output_size(const SdlWindow& w, int& width, int& height) {
+    width = height = 0;
+    if (w.renderer) {
+        SDL_GetRendererOutputSize(w.renderer, &width, &height);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
+        width = surface->w;
+        height = surface->h;
+    }
 }
 
 PictureRect sdl_window_picture(const SdlWindow& w) {
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(w.renderer, &width, &height);
+    output_size(w, width, height);
     // A window keeps the largest whole step it has room for (the one it was opened with, until
     // the user resizes it); fullscreen takes the step that suits the screen best, whatever
     // step the window had.
-    const int scale = w.fullscreen ? preferred_scale(width, height) : 0;
-    return centred_picture(width, height, scale);
+    return picture_in(w, width, height);
 }
 
 void sdl_window_draw(SdlWindow& w, const Machine& m, int64_t retrace) {
+    if (sdl_window_draws_itself(w)) {
+        draw_own(w, m, retrace, true);
+        return;
+    }
     const PictureRect picture = sdl_window_picture(w);
     const SDL_Rect dst{picture.x, picture.y, picture.width, picture.height};
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
@@ -191,7 +355,7 @@ void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace, bool fo
     // as shown, low 6 bits) or text state with the blink phases.
     std::vector<uint8_t>& now = w.scratch_presented;
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(w.renderer, &width, &height);
+    output_size(w, width, height);
     now.clear();
     for (int v : {width, height, static_cast<int>(m.mode)})
         for (int b = 0; b < 4; ++b) now.push_back(static_cast<uint8_t>(v >> (8 * b)));
@@ -207,8 +371,15 @@ void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace, bool fo
         now.push_back(phases.cursor_phase_on);
     }
     if (!force && now == w.presented) return;
-    sdl_window_draw(w, m, retrace);
-    SDL_RenderPresent(w.renderer);
+    if (sdl_window_draws_itself(w)) {
+        // Only the rows that changed since the last picture go to the window.
+        draw_own(w, m, retrace, force);
+        if (!w.own.rects.empty())
+            SDL_UpdateWindowSurfaceRects(w.window, w.own.rects.data(), static_cast<int>(w.own.rects.size()));
+    } else {
+        sdl_window_draw(w, m, retrace);
+        SDL_RenderPresent(w.renderer);
+    }
     std::swap(w.presented, now);
 }
 
@@ -258,14 +429,23 @@ WindowRequest sdl_window_pump(SdlWindow& w, Machine& m, int64_t retrace) {
         }
     }
     if (redraw && request == WindowRequest::none) sdl_window_present(w, m, retrace, true);
+    if (w.awaiting_frame && request == WindowRequest::none) fit_to_frame(w);
     return request;
 }
 
 std::vector<uint32_t> sdl_window_read_pixels(SdlWindow& w, int& width, int& height) {
-    SDL_GetRendererOutputSize(w.renderer, &width, &height);
+    output_size(w, width, height);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    if (SDL_RenderReadPixels(w.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
-        pixels.clear();
+    int status = -1;
+    if (w.renderer) {
+        status = SDL_RenderReadPixels(w.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
+        status = SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                                   SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+        // The window's pixels have no alpha; as read from a renderer, they are opaque.
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
+    }
+    if (status != 0) pixels.clear();
     return pixels;
 }
 

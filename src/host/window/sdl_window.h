@@ -2,16 +2,24 @@
 //
 // The SDL2 window: what the display shows, drawn at 4:3 (see window_layout.h), and the keys
 // typed into it. Everything runs on the demo's thread; nothing here waits for the monitor.
+//
+// Two ways to draw: SDL's renderer on the GPU, or, where the GPU renderer would be a software
+// rasterizer (no GPU driver: virtual machines, remote desktops, Xvfb), the program's own
+// stretch into the window surface (surface_picture.h), which sends only the rows that changed.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/display/text_render.h"
+#include "host/host_options.h"
+#include "host/window/surface_picture.h"
 #include "host/window/window_frame.h"
 #include "platform/machine.h"
 
@@ -22,6 +30,21 @@ inline constexpr const char* window_title = "hollow meridian";
 struct SdlWindowSettings {
     int scale = 0;            // steps of 320x240; 0: the largest that suits the desktop
     bool fullscreen = false;
+    WindowRenderer renderer = WindowRenderer::automatic;
+};
+
+// The window surface as the program last drew it.
+struct SurfacePicture {
+    SDL_Surface* surface = nullptr;       // nullptr: SDL's renderer draws instead
+    int width = 0;
+    int height = 0;
+    bool valid = false;                   // false: draw everything again
+    PictureMap map;
+    std::array<uint8_t, 320 * 200> vga{};
+    std::array<uint8_t, 768> dac{};
+    std::array<uint32_t, 256> colours{};
+    std::vector<RowRun> runs;
+    std::vector<SDL_Rect> rects;
 };
 
 struct SdlWindow {
@@ -39,6 +62,9 @@ struct SdlWindow {
     std::vector<uint8_t> scratch_text_state;
     std::vector<uint8_t> presented;           // what the window shows, to skip unchanged frames
     std::vector<uint8_t> scratch_presented;
+    SurfacePicture own;                       // the program's own drawing, when chosen
+    bool awaiting_frame = false;              // the window manager's frame may still shrink the step
+    uint32_t opened_ticks = 0;
 };
 
 // What the user asked for in the window since the last pump.
@@ -65,6 +91,13 @@ void sdl_window_set_fullscreen(SdlWindow& w, bool on);
 
 // Window, renderer and SDL's video released.
 void sdl_window_close(SdlWindow& w);
+
+// Whether the program draws the window itself (else SDL's renderer does).
+inline bool sdl_window_draws_itself(const SdlWindow& w) { return w.own.surface != nullptr; }
+
+// Whether an OpenGL renderer string names a software rasterizer (Mesa's llvmpipe and
+// softpipe, its classic swrast, OpenSWR).
+bool is_software_rasterizer(std::string_view gl_renderer);
 
 // The picture's rectangle in the renderer's output, as the window is now.
 PictureRect sdl_window_picture(const SdlWindow& w);

@@ -34,6 +34,7 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     SdlWindowSettings settings;
     settings.scale = options.scale;
     settings.fullscreen = options.fullscreen;
+    settings.renderer = options.renderer;
     if (!sdl_window_open(session->window, settings, why_not)) return nullptr;
     clear_stop_signal();
     catch_stop_signals();
