@@ -7,10 +7,14 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <memory>
 
 #include "runtime/run_state.h"
 #include "host/sound/audio_session.h"
 #include "host/sound/midi_synth.h"
+#include "host/sound/sound_renderer.h"
+#include "platform/sound_hardware.h"
 #include "music/music.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -121,6 +125,87 @@ double mean(const Pcm& pcm, double from_s, double to_s) {
     for (size_t i = static_cast<size_t>(from_s * pcm.rate); i < static_cast<size_t>(to_s * pcm.rate); ++i, ++n)
         sum += pcm.samples[2 * i];
     return n ? sum / static_cast<double>(n) : 0;
+}
+
+// The sound hardware's events of the same play, recorded here instead of going to a session.
+std::vector<SoundEvent> recorded_events(const testing::TempDir& dir, const std::vector<uint8_t>& fmt, int frames,
+                                        int64_t& end_us) {
+    testing::open_test_archive(dir, {{song_name, fmt}});
+    run_state().options.output_kind = MusicOutputKind::fm_chip;
+    run_state().options.output_port = 0x388;
+    std::vector<SoundEvent> events;
+    auto hardware = std::make_shared<SoundHardware>();
+    hardware->sink = [&events](SoundEvent&& e) { events.push_back(std::move(e)); };
+    attach_sound_hardware(hardware);
+    EXPECT_EQ(music_init(), -1);
+    reserve_pattern_cells(run_state().pattern_cells, song_size(song_name, 0), song_size(song_name, 1));
+    load_song(song_name);
+    music_seek(0, 0);
+    for (int i = 0; i < frames; ++i) {
+        music_tick();
+        wait_retrace();
+    }
+    end_us = pc().clock.now_us;
+    hardware->sink = nullptr;
+    return events;
+}
+
+// The file the session writes (its own thread rendering, conversion in blocks, large writes)
+// holds exactly what the renderer gives when fed on this thread, event by event, and each
+// sample converted alone.
+TEST(Sound, TheWavFileIsTheRendererFedEventByEvent) {
+    testing::TempDir dir;
+    FmtSong song;
+    for (int i = 0; i < 8; ++i) song.instruments[i] = testing::sine_instrument();
+    song.instruments[2].regs[10] = 0x0E;
+    song.order_ticks = {2};
+    FmtPattern p;
+    for (int c = 0; c < 8; ++c)
+        p.streams[c] = testing::encode_channel({static_cast<uint8_t>(30 + 5 * c), 0, 1, 0, static_cast<uint8_t>(50 + c), 1}, 63);
+    song.patterns = {p};
+    const std::vector<uint8_t> fmt = testing::build_fmt(song);
+    HostOptions options;
+    options.wav = dir.file("session.wav");
+    constexpr int frames = 150;
+    play_headless(dir, fmt, MusicOutputKind::fm_chip, 0x388, frames, options);
+    const Pcm written = read_wav(*options.wav);
+
+    int64_t end_us = 0;
+    const std::vector<SoundEvent> events = recorded_events(dir, fmt, frames, end_us);
+    ASSERT_GT(events.size(), 100u);
+    SoundRenderer renderer;
+    std::vector<int16_t> expected;
+    std::vector<float> mix(2 * 777);
+    auto take_all = [&] {
+        while (size_t got = sound_take(renderer, mix.data(), 777))
+            for (size_t i = 0; i < 2 * got; ++i) expected.push_back(to_pcm16(mix[i]));
+    };
+    for (const SoundEvent& e : events) {
+        sound_apply(renderer, e);
+        take_all();
+    }
+    sound_advance(renderer, end_us);
+    sound_finish(renderer);
+    take_all();
+    ASSERT_EQ(written.samples.size(), expected.size());
+    EXPECT_TRUE(written.samples == expected);
+}
+
+TEST(Sound, SamplesConvertedInBlocksAsOneByOne) {
+    std::vector<float> in = {0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -1.5f, 0.99998f, 0.99999f, -0.99999f,
+                             0.5f / 32768, 1.5f / 32768, 2.5f / 32768, -0.5f / 32768, -1.5f / 32768,
+                             32766.5f / 32768, -32767.5f / 32768, 1e30f, -1e30f, std::nanf(""),
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    uint32_t seed = 5;
+    while (in.size() < 1003) {
+        seed = seed * 1103515245u + 12345u;
+        in.push_back(static_cast<float>(static_cast<int32_t>(seed)) / 1.9e9f);
+    }
+    for (size_t offset : {size_t{0}, size_t{1}, size_t{3}}) {
+        std::vector<int16_t> out(in.size() - offset);
+        to_pcm16(in.data() + offset, out.data(), out.size());
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], to_pcm16(in[i + offset])) << in[i + offset];
+    }
 }
 
 TEST(Sound, TheSameSongRenderedTwiceGivesTheSameWavBytes) {

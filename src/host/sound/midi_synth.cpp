@@ -12,7 +12,7 @@ struct MidiSynth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     int64_t frames = 0;
-    std::vector<float> output;
+    SampleQueue output;
 };
 
 namespace {
@@ -94,10 +94,9 @@ MidiSynthPtr make_midi_synth(const std::string& soundfont, std::string& why_not)
 void midi_synth_render_to(MidiSynth& s, int64_t end) {
     while (s.frames < end) {
         const int64_t n = std::min(block_frames, end - s.frames);
-        const size_t old = s.output.size();
-        s.output.resize(old + 2 * static_cast<size_t>(n));
-        float* out = s.output.data() + old;
+        float* out = s.output.room(2 * static_cast<size_t>(n));
         fluid_synth_write_float(s.synth, static_cast<int>(n), out, 0, 2, out, 1, 2);
+        s.output.commit(2 * static_cast<size_t>(n));
         s.frames += n;
     }
 }
@@ -146,6 +145,6 @@ int64_t midi_synth_skip_to(MidiSynth& s, int64_t end, bool keep_effects_in_step)
 }
 
 int64_t midi_synth_frames(const MidiSynth& s) { return s.frames; }
-std::vector<float>& midi_synth_output(MidiSynth& s) { return s.output; }
+SampleQueue& midi_synth_output(MidiSynth& s) { return s.output; }
 
 }  // namespace hollomer

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/sound/sample_queue.h"
+
 namespace hollomer {
 
 // The General MIDI soundfont to use: the given file, else FluidR3_GM.sf2 and then TimGM6mb.sf2
@@ -33,6 +35,6 @@ void midi_synth_send(MidiSynth& s, const std::vector<uint8_t>& message);
 // chorus's modulation stands where it would; else none is made.
 int64_t midi_synth_skip_to(MidiSynth& s, int64_t end, bool keep_effects_in_step);
 int64_t midi_synth_frames(const MidiSynth& s);
-std::vector<float>& midi_synth_output(MidiSynth& s);
+SampleQueue& midi_synth_output(MidiSynth& s);
 
 }  // namespace hollomer

@@ -22,7 +22,7 @@ struct OplRenderer {
     int64_t chip_samples = 0;
     std::vector<int16_t> block;
     std::vector<float> input;
-    std::vector<float> output;
+    SampleQueue output;
     DcBlocker dc_blocker;
 };
 
@@ -53,11 +53,10 @@ void resample(OplRenderer& r, const float* in, size_t frames) {
     // Room for everything this input can give, so that all of it is taken in one call.
     const size_t room = frames * output_sample_rate / opl_sample_rate + 256;
     for (;;) {
-        const size_t old = r.output.size();
-        r.output.resize(old + 2 * room);
+        float* out = r.output.room(2 * room);
         size_t taken = 0, made = 0;
-        soxr_process(r.resampler, in, frames, &taken, r.output.data() + old, room, &made);
-        r.output.resize(old + 2 * made);
+        soxr_process(r.resampler, in, frames, &taken, out, room, &made);
+        r.output.commit(2 * made);
         if (in == nullptr ? made < room : taken >= frames) return;
         if (in) {
             in += 2 * taken;
@@ -193,6 +192,6 @@ void opl_restart_output(OplRenderer& r) {
 void opl_flush(OplRenderer& r) { resample(r, nullptr, 0); }
 
 int64_t opl_chip_samples(const OplRenderer& r) { return r.chip_samples; }
-std::vector<float>& opl_output(OplRenderer& r) { return r.output; }
+SampleQueue& opl_output(OplRenderer& r) { return r.output; }
 
 }  // namespace hollomer

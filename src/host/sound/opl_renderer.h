@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/sound/fm_output.h"
+#include "host/sound/sample_queue.h"
 
 namespace hollomer {
 
@@ -51,7 +52,7 @@ void opl_flush(OplRenderer& r);
 
 int64_t opl_chip_samples(const OplRenderer& r);
 // Output frames made so far and not yet taken (interleaved left, right), and taking them.
-std::vector<float>& opl_output(OplRenderer& r);
+SampleQueue& opl_output(OplRenderer& r);
 
 inline int64_t output_frame_at(int64_t time_us) { return time_us * output_sample_rate / 1000000; }
 

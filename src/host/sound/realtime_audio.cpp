@@ -102,7 +102,9 @@ void realtime_audio_fill(RealtimeAudio& a, int16_t* out, int frames, int64_t wal
     }
     size_t got = wanted > 0 ? sound_take(a.renderer, a.mix.data(), static_cast<size_t>(wanted)) : 0;
     const float gain = a.gain;
-    for (size_t i = 0; i < 2 * got; ++i) out[2 * done + i] = to_pcm16(a.mix[i] * gain);
+    if (gain != 1.0f)
+        for (size_t i = 0; i < 2 * got; ++i) a.mix[i] *= gain;
+    to_pcm16(a.mix.data(), out + 2 * done, 2 * got);
     for (size_t i = 2 * (done + got); i < 2 * static_cast<size_t>(frames); ++i) out[i] = 0;
     // A short take is silence; the renderer catches up by itself on the next call.
     if (a.renderer.mixed < a.next_frame + wanted) a.renderer.mixed = a.next_frame + wanted;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "host/sound/sound_renderer.h"
@@ -25,12 +26,27 @@ void put_be(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 }  // namespace
 
+// Samples are converted into pcm and written when it is full: a few large writes, not one for
+// every few frames the sound sources make between two events.
+constexpr size_t wav_block_samples = 1 << 16;
+
 struct WavFile {
     OutputFile out;
     SNDFILE* file = nullptr;
     bool ok = true;
-    std::vector<int16_t> pcm;
+    std::vector<int16_t> pcm = std::vector<int16_t>(wav_block_samples);
+    size_t held = 0;                      // samples of pcm not yet written
 };
+
+namespace {
+
+void write_held(WavFile& wav) {
+    const auto wanted = static_cast<sf_count_t>(wav.held);
+    if (wanted > 0 && sf_write_short(wav.file, wav.pcm.data(), wanted) != wanted) wav.ok = false;
+    wav.held = 0;
+}
+
+}  // namespace
 
 WavFile* wav_open(OutputFile out, std::string& error) {
     SF_INFO info{};
@@ -44,18 +60,27 @@ WavFile* wav_open(OutputFile out, std::string& error) {
         error = "cannot write " + out.name() + ": " + sf_strerror(nullptr);
         return nullptr;
     }
-    return new WavFile{std::move(out), file, true, {}};
+    auto* wav = new WavFile;
+    wav->out = std::move(out);
+    wav->file = file;
+    return wav;
 }
 
 bool wav_write(WavFile& wav, const float* frames, size_t count) {
-    wav.pcm.resize(2 * count);
-    for (size_t i = 0; i < 2 * count; ++i) wav.pcm[i] = to_pcm16(frames[i]);
-    const auto wanted = static_cast<sf_count_t>(2 * count);
-    if (sf_write_short(wav.file, wav.pcm.data(), wanted) != wanted) wav.ok = false;
+    size_t samples = 2 * count;
+    while (samples > 0) {
+        const size_t n = std::min(samples, wav.pcm.size() - wav.held);
+        to_pcm16(frames, wav.pcm.data() + wav.held, n);
+        wav.held += n;
+        frames += n;
+        samples -= n;
+        if (wav.held == wav.pcm.size()) write_held(wav);
+    }
     return wav.ok;
 }
 
 bool wav_close(WavFile* wav, std::string& error) {
+    write_held(*wav);
     bool ok = wav->ok;
     if (sf_close(wav->file) != 0) ok = false;
     ok = wav->out.commit(ok, error);

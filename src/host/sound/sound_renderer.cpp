@@ -4,13 +4,15 @@
 #include <map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hollomer {
 namespace {
 
-constexpr size_t compact_after_floats = 1 << 16;
-
-int64_t source_end(const SoundSource& s, const std::vector<float>& data) {
-    return s.first_frame + static_cast<int64_t>((data.size() - s.read) / 2);
+int64_t source_end(const SoundSource& s, const SampleQueue& data) {
+    return s.first_frame + static_cast<int64_t>(data.size() / 2);
 }
 
 void start_opl(SoundRenderer& r, int64_t time_us) {
@@ -22,7 +24,6 @@ void start_opl(SoundRenderer& r, int64_t time_us) {
     }
     r.opl_chip_offset = opl_sample_at(time_us);
     r.opl_source.first_frame = output_frame_at(time_us);
-    r.opl_source.read = 0;
 }
 
 void start_synth(SoundRenderer& r, int64_t time_us) {
@@ -46,35 +47,24 @@ void advance_synth(SoundRenderer& r, int64_t time_us) {
 }
 
 // Drop frames that lie before the mix position (a source started late).
-void align(SoundSource& s, std::vector<float>& data, int64_t mixed) {
+void align(SoundSource& s, SampleQueue& data, int64_t mixed) {
     if (s.first_frame >= mixed) return;
-    const int64_t have = static_cast<int64_t>((data.size() - s.read) / 2);
+    const int64_t have = static_cast<int64_t>(data.size() / 2);
     const int64_t drop = std::min(mixed - s.first_frame, have);
-    s.read += 2 * static_cast<size_t>(drop);
+    data.drop(2 * static_cast<size_t>(drop));
     s.first_frame += drop;
 }
 
-void add_source(SoundSource& s, std::vector<float>& data, float* out, int64_t mixed, size_t frames) {
-    for (size_t i = 0; i < frames; ++i) {
-        const int64_t frame = mixed + static_cast<int64_t>(i);
-        if (frame < s.first_frame) continue;
-        const size_t at = s.read + 2 * static_cast<size_t>(frame - s.first_frame);
-        if (at + 1 >= data.size()) break;
-        out[2 * i] += data[at];
-        out[2 * i + 1] += data[at + 1];
-    }
-    // Consume the frames of this take that the source held.
-    const int64_t end = mixed + static_cast<int64_t>(frames);
-    if (end > s.first_frame) {
-        const int64_t have = static_cast<int64_t>((data.size() - s.read) / 2);
-        const int64_t used = std::min(end - s.first_frame, have);
-        s.read += 2 * static_cast<size_t>(used);
-        s.first_frame += used;
-    }
-    if (s.read >= compact_after_floats) {
-        data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(s.read));
-        s.read = 0;
-    }
+void add_source(SoundSource& s, SampleQueue& data, float* out, int64_t mixed, size_t frames) {
+    // The frames of this take that the source holds: from its first frame, as far as it goes.
+    const int64_t skip = std::max<int64_t>(0, s.first_frame - mixed);
+    if (skip >= static_cast<int64_t>(frames)) return;
+    const size_t count = std::min(frames - static_cast<size_t>(skip), data.size() / 2);
+    const float* in = data.data();
+    float* o = out + 2 * skip;
+    for (size_t i = 0; i < 2 * count; ++i) o[i] += in[i];
+    data.drop(2 * count);
+    s.first_frame += static_cast<int64_t>(count);
 }
 
 }  // namespace
@@ -83,7 +73,6 @@ void sound_adopt_synth(SoundRenderer& r, MidiSynthPtr synth, int64_t time_us) {
     r.synth = std::move(synth);
     r.synth_origin = output_frame_at(time_us);
     r.synth_source.first_frame = r.synth_origin;
-    r.synth_source.read = 0;
 }
 
 void sound_advance(SoundRenderer& r, int64_t time_us) {
@@ -158,7 +147,6 @@ void resume_opl(SoundRenderer& r, OplCatchUp& c) {
     } else {
         r.opl_source.first_frame += c.dropped;
     }
-    r.opl_source.read = 0;
     c.sounding = true;
 }
 
@@ -183,7 +171,6 @@ void start_synth_catch_up(SoundRenderer& r, SynthCatchUp& c, int64_t time_us, in
 void resume_synth(SoundRenderer& r, SynthCatchUp& c) {
     midi_synth_skip_to(*r.synth, c.resume, !r.low_latency);
     r.synth_source.first_frame = r.synth_origin + c.resume;
-    r.synth_source.read = 0;
     for (const auto& [note, velocity] : c.held)
         midi_synth_send(*r.synth, {static_cast<uint8_t>(0x90 | note.first), static_cast<uint8_t>(note.second), velocity});
     c.sounding = true;
@@ -250,6 +237,23 @@ size_t sound_take(SoundRenderer& r, float* out, size_t max_frames) {
     if (r.synth) add_source(r.synth_source, midi_synth_output(*r.synth), out, r.mixed, frames);
     r.mixed += static_cast<int64_t>(frames);
     return frames;
+}
+
+void to_pcm16(const float* samples, int16_t* out, size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // As to_pcm16 does: scaled, limited to the 16-bit range, rounded to nearest (halves to even,
+    // the default rounding mode, as lrint), NaN as 0.
+    const __m128 scale = _mm_set1_ps(32768.0f), high = _mm_set1_ps(32767.0f), low = _mm_set1_ps(-32768.0f);
+    for (; i + 8 <= count; i += 8) {
+        __m128 a = _mm_mul_ps(_mm_loadu_ps(samples + i), scale);
+        __m128 b = _mm_mul_ps(_mm_loadu_ps(samples + i + 4), scale);
+        a = _mm_and_ps(_mm_max_ps(_mm_min_ps(a, high), low), _mm_cmpord_ps(a, a));
+        b = _mm_and_ps(_mm_max_ps(_mm_min_ps(b, high), low), _mm_cmpord_ps(b, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+    }
+#endif
+    for (; i < count; ++i) out[i] = to_pcm16(samples[i]);
 }
 
 }  // namespace hollomer

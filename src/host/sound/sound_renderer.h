@@ -19,8 +19,7 @@
 namespace hollomer {
 
 struct SoundSource {
-    int64_t first_frame = 0;      // output frame of the first frame not yet taken
-    size_t read = 0;              // its place in the source's output vector (floats)
+    int64_t first_frame = 0;      // output frame of the first frame its queue holds
 };
 
 struct SoundRenderer {
@@ -72,5 +71,8 @@ inline int16_t to_pcm16(float sample) {
     if (scaled < -32768.0f) return -32768;
     return static_cast<int16_t>(std::lrint(scaled));
 }
+
+// to_pcm16 for count samples, several at a time.
+void to_pcm16(const float* samples, int16_t* out, size_t count);
 
 }  // namespace hollomer
