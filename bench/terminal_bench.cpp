@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "host/terminal/terminal_frame.h"
 #include "platform/machine.h"
@@ -68,6 +69,20 @@ BENCHMARK(BM_TerminalPlasmaFrame)
     ->Arg(static_cast<int>(TerminalColours::truecolor))
     ->Arg(static_cast<int>(TerminalColours::cube256))
     ->Unit(benchmark::kMicrosecond);
+
+// What the front end does for an unchanged display: its key made and compared, nothing composed.
+void BM_TerminalUnchangedDisplay(benchmark::State& state) {
+    auto m = plasma_machine();
+    cycle_palette(*m, 0);
+    const TerminalSize size{160, 60};
+    std::vector<uint8_t> sent, key;
+    terminal_display_key(*m, size, sent);
+    for (auto _ : state) {
+        terminal_display_key(*m, size, key);
+        benchmark::DoNotOptimize(key == sent);
+    }
+}
+BENCHMARK(BM_TerminalUnchangedDisplay)->Unit(benchmark::kMicrosecond);
 
 // A still picture: the frame after an unchanged one costs the composing and nothing to send.
 void BM_TerminalStillFrame(benchmark::State& state) {

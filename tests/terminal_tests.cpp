@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,37 @@ std::unique_ptr<Machine> small_picture() {
     fill(*m, 160, 0, 320, 66, 2);
     fill(*m, 0, 66, 320, 133, 3);
     return m;
+}
+
+// The front end composes a frame only when the display key changed: every input of the grid
+// changes the key, and an unchanged display keeps it.
+TEST(TerminalFrame, DisplayKeyChangesWithEverythingTheGridShows) {
+    struct Case {
+        const char* what;
+        DisplayMode mode;
+        std::function<void(Machine&, TerminalSize&)> change;
+        bool changes_key;
+    };
+    const Case cases[] = {
+        {"nothing in mode 13h", DisplayMode::mode13h, [](Machine&, TerminalSize&) {}, false},
+        {"nothing in text mode", DisplayMode::text, [](Machine&, TerminalSize&) {}, false},
+        {"a pixel", DisplayMode::mode13h, [](Machine& m, TerminalSize&) { m.vga[320 * 199 + 319] ^= 1; }, true},
+        {"a DAC entry", DisplayMode::mode13h, [](Machine& m, TerminalSize&) { m.dac.entries[767] ^= 1; }, true},
+        {"the size", DisplayMode::mode13h, [](Machine&, TerminalSize& s) { s.rows -= 1; }, true},
+        {"the mode", DisplayMode::mode13h, [](Machine& m, TerminalSize&) { m.mode = DisplayMode::text; }, true},
+        {"a character", DisplayMode::text, [](Machine& m, TerminalSize&) { m.text[4159] ^= 1; }, true},
+        {"the row scan", DisplayMode::text, [](Machine& m, TerminalSize&) { m.crtc.preset_row_scan ^= 1; }, true},
+    };
+    for (const Case& c : cases) {
+        auto m = std::make_unique<Machine>();
+        m->mode = c.mode;
+        TerminalSize size{160, 60};
+        std::vector<uint8_t> before, after;
+        terminal_display_key(*m, size, before);
+        c.change(*m, size);
+        terminal_display_key(*m, size, after);
+        EXPECT_EQ(before != after, c.changes_key) << c.what;
+    }
 }
 
 TEST(TerminalFrame, PictureFitsAtFourToThree) {

@@ -230,6 +230,19 @@ TerminalGrid compose_terminal_grid(const Machine& m, TerminalSize size, Terminal
     return grid;
 }
 
+void terminal_display_key(const Machine& m, TerminalSize size, std::vector<uint8_t>& key) {
+    key.clear();
+    for (int v : {size.columns, size.rows, static_cast<int>(m.mode)})
+        for (int b = 0; b < 4; ++b) key.push_back(static_cast<uint8_t>(v >> (8 * b)));
+    if (m.mode == DisplayMode::mode13h) {
+        key.insert(key.end(), m.vga.begin(), m.vga.end());
+        key.insert(key.end(), m.dac.entries.begin(), m.dac.entries.end());
+    } else {
+        key.push_back(m.crtc.preset_row_scan);
+        key.insert(key.end(), m.text.begin(), m.text.end());
+    }
+}
+
 std::string encode_terminal_frame(const TerminalGrid& next, const TerminalGrid* previous) {
     const bool diff = previous && previous->size == next.size &&
                       previous->cells.size() == next.cells.size();

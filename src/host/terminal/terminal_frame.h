@@ -70,6 +70,10 @@ int text_row_offset(uint8_t preset_row_scan);
 // What the display shows, as cells of a terminal of the given size.
 TerminalGrid compose_terminal_grid(const Machine& m, TerminalSize size, TerminalColours colours);
 
+// Everything of the machine that compose_terminal_grid reads, with the size: when two keys are
+// equal, so are the grids, and the second need not be composed.
+void terminal_display_key(const Machine& m, TerminalSize size, std::vector<uint8_t>& key);
+
 // The bytes that turn a terminal showing `previous` into one showing `next`: only changed cells,
 // the whole frame inside a synchronized update. Without a previous grid of the same size,
 // every cell is sent. Empty when nothing changed.

@@ -153,6 +153,8 @@ struct TerminalSession {
     TerminalColours colours = TerminalColours::cube256;
     TerminalSize size;                 // demo thread
     TerminalKeyParser parser;          // demo thread
+    std::vector<uint8_t> sent_key;     // demo thread: the display of the last frame composed
+    std::vector<uint8_t> scratch_key;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -193,6 +195,10 @@ struct TerminalSession {
 
     void present(const Machine& m) {
         if (window_resized.exchange(0)) size = query_size(out_fd);
+        // A display unchanged since the last frame composed is not composed again.
+        terminal_display_key(m, size, scratch_key);
+        if (scratch_key == sent_key) return;
+        std::swap(scratch_key, sent_key);
         TerminalGrid grid = compose_terminal_grid(m, size, colours);
         {
             std::lock_guard lock(mutex);
