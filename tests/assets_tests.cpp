@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -405,22 +406,30 @@ TEST_F(BuiltArchive, SongIsInTuneWithItselfOnTheFmChipAndOnMidi) {
             (e.midi[0] & 15) != 9)
             midi[e.midi[0] & 15].push_back(e.midi[1]);
 
+    // Channels may differ by whole octaves (each voice sits in its own register on either
+    // device); what must agree is the interval left over, so that every chord keeps its notes.
     ASSERT_GE(midi.size(), 4u) << "melodic channels on MIDI";
+    std::optional<double> reference;
     double lowest = 1e9, highest = -1e9;
     std::string channels;
     for (const auto& [c, keys] : midi) {
         ASSERT_EQ(fm[c].size(), keys.size()) << "channel " << c << ": notes on FM and on MIDI";
         double channel_low = 1e9, channel_high = -1e9;
         for (size_t i = 0; i < keys.size(); ++i) {
-            channel_low = std::min(channel_low, fm[c][i] - keys[i]);
-            channel_high = std::max(channel_high, fm[c][i] - keys[i]);
+            const double apart = fm[c][i] - keys[i];
+            if (!reference) reference = apart;
+            const double within_octave = apart - 12 * std::nearbyint((apart - *reference) / 12);
+            channel_low = std::min(channel_low, within_octave);
+            channel_high = std::max(channel_high, within_octave);
         }
         channels += "\nchannel " + std::to_string(c) + ": " + std::to_string(channel_low) + " to " +
-                    std::to_string(channel_high);
+                    std::to_string(channel_high) + " (octaves apart from the first note's: " +
+                    std::to_string(std::nearbyint((fm[c][0] - keys[0] - *reference) / 12)) + ")";
         lowest = std::min(lowest, channel_low);
         highest = std::max(highest, channel_high);
     }
-    EXPECT_LE(highest - lowest, 0.20) << "FM pitch minus MIDI key, in semitones:" << channels;
+    EXPECT_LE(highest - lowest, 0.20) << "FM pitch minus MIDI key, in semitones, less whole octaves:"
+                                      << channels;
 }
 
 TEST_F(BuiltArchive, FloorTextureDarkensWithinItsColours) {

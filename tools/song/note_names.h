@@ -7,6 +7,7 @@
 // common divisor of the two: with multipliers 1 and 1 (or 2 and 1) note n sounds as MIDI key
 // n + 13, a little flat, so the name of cell c is the name of key c + 11 (C-4 = key 60 =
 // cell 49, A-4 = cell 58 at 437.7 Hz); multipliers 4 and 2 sound an octave higher (key n + 25),
+// a half and a half an octave lower (key n + 1),
 // 10 and 5 at 2.5 times the frequency (15.86 semitones up: key n + 41, 24 cents flat).
 #pragma once
 
