@@ -5,45 +5,37 @@
 #include <fstream>
 
 #include "archive/conversions.h"
+#include "form_targets.h"
 #include "fuzz_support.h"
-
-namespace {
-
-struct Target {
-    const char* entry;
-    const char* ending;
-};
-
-constexpr Target targets[] = {
-    {"TITLE.GFX", ".png"},    {"FLOOR.GFX", ".png"},    {"FLAG.GFX", ".png"},    {"BALL.GFX", ".png"},
-    {"TITLE.PAL", ".png"},    {"TITLE.PAL", ".txt"},    {"DEMOFONT.BMF", ".txt"}, {"CONFIG.SCR", ".txt"},
-    {"GREETZ.DAT", ".txt"},   {"VECTORS.DAT", ".txt"},  {"HOLLOMER.FMT", ".song"},
-};
-constexpr size_t target_count = sizeof targets / sizeof targets[0];
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hollomer;
     using namespace hollomer::tool;
     if (size < 1) return 0;
-    const Target& target = targets[data[0] % target_count];
-    const bool to_entry = (data[0] / target_count) % 2 == 0;
+    const fuzz::FormTarget& target = fuzz::form_targets[data[0] % fuzz::form_target_count];
+    const bool to_entry = (data[0] / fuzz::form_target_count) % 2 == 0;
+    // A picture's colours are matched to its palette: to the nearest one unless the input asks
+    // for another way.
+    constexpr ColourChoice choices[] = {ColourChoice::nearest, ColourChoice::with_palette, ColourChoice::exact};
+    const ColourChoice colours = choices[(data[0] / (2 * fuzz::form_target_count)) % 3];
     const std::vector<uint8_t> bytes(data + 1, data + size);
     const std::string path = fuzz::scratch_directory() + "/form" + target.ending;
+    // The archive the form is converted for: a picture's palette of the same name, a grey ramp.
+    Archive archive;
+    const std::string name = target.entry;
+    if (name.ends_with(".GFX")) {
+        std::vector<uint8_t> ramp(768);
+        for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i / 12);
+        archive.entries.push_back({name.substr(0, name.find('.')) + ".PAL", ramp, 0});
+    }
     try {
         if (to_entry) {
             std::ofstream(path, std::ios::binary | std::ios::trunc)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            entry_from_file(target.entry, path, nullptr);
+            entry_from_file(target.entry, path, archive, colours);
         } else {
-            // A picture's PNG takes its colours from the archive's palette of the same name.
-            Archive archive;
             archive.entries.push_back({target.entry, bytes, 0});
-            const std::string name = target.entry;
-            if (name.ends_with(".GFX"))
-                archive.entries.push_back({name.substr(0, name.find('.')) + ".PAL", std::vector<uint8_t>(768, 21), 0});
-            entry_to_file(archive, archive.entries[0], path);
+            entry_to_file(archive, archive.entries.back(), path);
         }
     } catch (const ToolError&) {
     }

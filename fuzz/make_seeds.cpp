@@ -12,6 +12,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/conversions.h"
+#include "form_targets.h"
 
 namespace {
 
@@ -91,16 +92,8 @@ int main(int argc, char** argv) {
             if (e.name.ends_with(".PAL")) seed("palette", e.name, e.data);
 
         // The tool's forms: each target's entry written out in its form, and its bytes.
-        struct Target {
-            const char* entry;
-            const char* ending;
-        };
-        const Target targets[] = {
-            {"TITLE.GFX", ".png"},  {"FLOOR.GFX", ".png"},   {"FLAG.GFX", ".png"},     {"BALL.GFX", ".png"},
-            {"TITLE.PAL", ".png"},  {"TITLE.PAL", ".txt"},   {"DEMOFONT.BMF", ".txt"}, {"CONFIG.SCR", ".txt"},
-            {"GREETZ.DAT", ".txt"}, {"VECTORS.DAT", ".txt"}, {"HOLLOMER.FMT", ".song"},
-        };
-        const auto count = static_cast<uint8_t>(std::size(targets));
+        const auto count = static_cast<uint8_t>(hollomer::fuzz::form_target_count);
+        const auto& targets = hollomer::fuzz::form_targets;
         const fs::path scratch = out_dir / "form-scratch";
         fs::create_directories(scratch);
         for (uint8_t t = 0; t < count; ++t) {
