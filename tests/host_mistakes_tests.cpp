@@ -285,9 +285,10 @@ TEST(HostMistakes, SigtermInAHeadlessRunCompletesEveryOutput) {
                 "-noconfig", "-vsync3", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // Stop it once the frame log has grown past its buffer, mid-run.
+    // Stop it once the frame log has grown past its buffer, mid-run (a slow, sanitized build
+    // under load may take a while to get there).
     struct stat st {};
-    for (int k = 0; k < 500 && !(::stat(dir.file("f.log.part").c_str(), &st) == 0 && st.st_size > 100000); ++k)
+    for (int k = 0; k < 12000 && !(::stat(dir.file("f.log.part").c_str(), &st) == 0 && st.st_size > 100000); ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::kill(child, SIGTERM);
     int wait_status = 0;
