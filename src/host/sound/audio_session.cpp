@@ -8,6 +8,7 @@
 #include "host/sound/realtime_audio.h"
 #include "host/sound/sound_files.h"
 #include "host/sound/sound_renderer.h"
+#include "host/sound/wav_render_thread.h"
 #include "platform/machine.h"
 #include "platform/sound_hardware.h"
 
@@ -33,10 +34,8 @@ struct AudioSession {
     std::vector<SoundEvent> caught_events; // every event of a catch-up, rendered when it arrives
     float gain = 1.0f;
     AlsaMidiPortPtr midi_port;
-    std::unique_ptr<SoundRenderer> wav_renderer;
     WavFile* wav = nullptr;
-    std::string wav_path;
-    std::vector<float> wav_frames;
+    WavRenderThreadPtr wav_render;         // joined before wav is closed
     std::optional<MidiRecording> midi_recording;
     OutputFile midi_file;
     PortLog port_log;
@@ -45,21 +44,9 @@ struct AudioSession {
 
 namespace {
 
-constexpr size_t wav_chunk_frames = 4096;
 // A seek makes sound for this long before its target (see sound_catch_up): the notes sounding
 // there have reached their level.
 constexpr int64_t catch_up_settle_us = 3'000'000;
-
-void write_ready_wav(AudioSession& s, int64_t until_frame = INT64_MAX) {
-    while (sound_ready_frames(*s.wav_renderer) > 0 && s.wav_renderer->mixed < until_frame) {
-        const auto room = static_cast<size_t>(std::min<int64_t>(wav_chunk_frames, until_frame - s.wav_renderer->mixed));
-        size_t got = sound_take(*s.wav_renderer, s.wav_frames.data(), room);
-        if (got == 0) break;
-        if (s.gain != 1.0f)
-            for (size_t i = 0; i < 2 * got; ++i) s.wav_frames[i] *= s.gain;
-        wav_write(*s.wav, s.wav_frames.data(), got);
-    }
-}
 
 std::unique_ptr<SoundRenderer> make_renderer(const AudioSession& s, bool low_latency) {
     auto r = std::make_unique<SoundRenderer>();
@@ -92,7 +79,7 @@ void deliver(AudioSession& s, SoundEvent&& event) {
         // Every event reaches the renderers, so that what sounds after the seek is what an
         // unbroken run would sound; nothing of it is heard or written.
         if (midi && sets_up(event) && (s.midi_recording || s.midi_port)) s.held_midi.push_back(event);
-        if (s.wav_renderer || s.realtime_catch_up) s.caught_events.push_back(std::move(event));
+        if (s.wav_render || s.realtime_catch_up) s.caught_events.push_back(std::move(event));
         return;
     }
     if (midi && s.midi_recording) {
@@ -100,11 +87,8 @@ void deliver(AudioSession& s, SoundEvent&& event) {
         s.midi_recording->messages.back().time_us += s.midi_file_offset_us;
     }
     if (midi && s.midi_port && event.kind == SoundEventKind::midi_message) alsa_midi_send(*s.midi_port, event.midi);
-    if (s.wav_renderer) {
-        sound_apply(*s.wav_renderer, event);
-        write_ready_wav(s);
-    }
     if (s.realtime) realtime_audio_queue(*s.realtime, event);
+    if (s.wav_render) wav_render_event(*s.wav_render, std::move(event));
 }
 
 }  // namespace
@@ -116,6 +100,7 @@ void AudioSessionDeleter::operator()(AudioSession* s) const {
     }
     // Files that finish_audio_session did not complete are left unfinished: their .part files
     // go with them.
+    s->wav_render.reset();
     if (s->wav) wav_discard(s->wav);
     delete s;
 }
@@ -151,11 +136,10 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
         if (!s->midi_port) notices.push_back(why + "; MIDI plays silently");
     }
     s->soundfont = soundfont;
-    s->wav_frames.resize(2 * wav_chunk_frames);
     if (files.wav.is_open()) {
         s->wav = wav_open(std::move(files.wav), error);
         if (!s->wav) return nullptr;
-        s->wav_renderer = make_renderer(*s, false);
+        s->wav_render = start_wav_render_thread({soundfont, s->fast_opl, s->gain}, *s->wav);
     }
     if (files.midi_file.is_open()) {
         s->midi_recording.emplace();
@@ -185,6 +169,7 @@ float volume_gain(int volume) {
 void set_audio_gain(AudioSession& s, float gain) {
     // The WAV follows from what is rendered next; what it has already made stays as it was.
     s.gain = gain;
+    if (s.wav_render) wav_render_gain(*s.wav_render, gain);
     if (s.realtime) realtime_audio_set_gain(*s.realtime, gain);
 }
 
@@ -194,13 +179,8 @@ void set_audio_paused(AudioSession& s, bool paused) {
 
 void restart_audio_session(AudioSession& s, int64_t left_at_us) {
     // What was heard ends at left_at_us: the WAV gets every frame before it and no more.
-    if (s.wav_renderer && !s.catching_up) {
-        sound_advance(*s.wav_renderer, left_at_us);
-        sound_finish(*s.wav_renderer);
-        write_ready_wav(s, output_frame_at(left_at_us));
-    }
+    if (s.wav_render) wav_render_restart(*s.wav_render, left_at_us, !s.catching_up);
     if (!s.catching_up) s.heard_until_us = left_at_us + s.midi_file_offset_us;
-    if (s.wav_renderer) s.wav_renderer = make_renderer(s, false);
     if (s.realtime) {
         realtime_audio_hold(*s.realtime);
         s.realtime_catch_up = make_renderer(s, true);
@@ -225,10 +205,9 @@ void restart_audio_session(AudioSession& s, int64_t left_at_us) {
 void audio_session_caught_up(AudioSession& s, int64_t now_us) {
     if (!s.catching_up) return;
     s.catching_up = false;
-    if (s.wav_renderer) {
-        sound_catch_up(*s.wav_renderer, s.caught_events, now_us, catch_up_settle_us);
-        sound_skip_output(*s.wav_renderer, output_frame_at(now_us));
-    }
+    if (s.wav_render)
+        wav_render_caught_up(*s.wav_render, s.realtime_catch_up ? s.caught_events : std::move(s.caught_events), now_us,
+                             catch_up_settle_us);
     s.midi_file_offset_us = s.heard_until_us - now_us;
     for (auto& e : s.held_midi) {
         if (s.midi_port && e.kind == SoundEventKind::midi_message) alsa_midi_send(*s.midi_port, e.midi);
@@ -262,14 +241,10 @@ bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
         problems.push_back(error);
         complete = false;
     };
-    if (s.wav_renderer) {
+    if (s.wav_render) {
         // A seek that never arrived has heard nothing since it began.
-        if (!s.catching_up) {
-            sound_advance(*s.wav_renderer, pc().clock.now_us);
-            sound_finish(*s.wav_renderer);
-            write_ready_wav(s);
-        }
-        for (auto& p : s.wav_renderer->problems) problems.push_back(p);
+        wav_render_finish(*s.wav_render, pc().clock.now_us, !s.catching_up, problems);
+        s.wav_render.reset();
         WavFile* wav = std::exchange(s.wav, nullptr);
         if (!wav_close(wav, error)) failed();
     }
