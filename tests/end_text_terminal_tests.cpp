@@ -77,5 +77,45 @@ TEST(EndTextOnTerminal, StaysAfterTheProgramWithTheCursorAtRow23) {
     EXPECT_EQ(cursor, "0,22\n");
 }
 
+// The first `count` characters of a UTF-8 line.
+std::string first_characters(const std::string& line, size_t count) {
+    size_t at = 0;
+    for (size_t n = 0; n < count && at < line.size(); ++n) {
+        ++at;
+        while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) ++at;
+    }
+    return line.substr(0, at);
+}
+
+TEST(EndTextOnTerminal, NarrowTerminalGetsEachRowCutNotWrapped) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    testing::TempDir dir;
+    const std::string demo_dir = demo_directory(dir);
+    const std::vector<std::string> expected = testing::end_text_rows(demo_dir);
+    const std::string tmux = "tmux -L hollomer-narrow-" + std::to_string(::getpid()) + " -f /dev/null";
+    std::ofstream(dir.file("run.sh")) << "export TERM=tmux-256color\n"
+                                      << HOLLOMER_BUILD_DIR << "/hollomer --headless -noconfig --start=end_screen --dir="
+                                      << demo_dir << "\necho $? > " << dir.file("status") << "\nsleep 60\n";
+    ASSERT_EQ(std::system((tmux + " new-session -d -x 50 -y 40 -s end 'sh " + dir.file("run.sh") +
+                           "' >/dev/null 2>&1").c_str()),
+              0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!testing::path_exists(dir.file("status")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string screen = testing::command_output(tmux + " capture-pane -p -t end");
+    std::system((tmux + " kill-server >/dev/null 2>&1").c_str());
+
+    std::istringstream lines(screen);
+    std::string line;
+    for (int row = 0; row < 25; ++row) {
+        ASSERT_TRUE(std::getline(lines, line)) << screen;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        std::string want = first_characters(expected[row], 50);
+        while (!want.empty() && want.back() == ' ') want.pop_back();
+        EXPECT_EQ(line, want) << "row " << row;
+    }
+}
+
 }  // namespace
 }  // namespace hollomer

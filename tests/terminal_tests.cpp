@@ -160,7 +160,12 @@ TEST(TerminalFrame, TextGoldenWithColoursAndBlink) {
     const uint8_t cells[] = {'H', 0x1E, 'i', 0x1E, 0xDB, 0x8C, ' ', 0x07};
     std::copy(std::begin(cells), std::end(cells), m->text.begin());
     for (int c = 0; c < 4; ++c) m->text[160 + 2 * c + 1] = 0x07;   // row 1: character 0
-    TerminalGrid grid = compose_terminal_grid(*m, {4, 2}, TerminalColours::truecolor);
+    // The top left 4x2 cells of a terminal just large enough for the text screen.
+    const TerminalGrid whole = compose_terminal_grid(*m, {80, 25}, TerminalColours::truecolor);
+    TerminalGrid grid;
+    grid.size = {4, 2};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) grid.cells.push_back(whole.cells[static_cast<size_t>(r) * 80 + c]);
     EXPECT_EQ(encode_terminal_frame(grid, nullptr),
               "\x1b[?2026h"
               "\x1b[1;1H\x1b[0;93;44mHi\x1b[5;91;40m\u2588\x1b[25m "
@@ -284,6 +289,56 @@ TEST(TerminalKeys, BytesBecomeBiosKeys) {
         }
         EXPECT_EQ(input.interrupt, c.interrupt) << c.what;
     }
+}
+
+}  // namespace
+}  // namespace hollomer
+
+namespace hollomer {
+namespace {
+
+std::u32string row_text(const TerminalGrid& grid, int row) {
+    std::u32string text;
+    for (int c = 0; c < grid.size.columns; ++c) text += grid.cells[static_cast<size_t>(row) * grid.size.columns + c].glyph;
+    return text;
+}
+
+TEST(TerminalFrame, TextInATerminalSmallerThan80x25SaysSoAndShrinksTheScreen) {
+    auto m = std::make_unique<Machine>();
+    m->mode = DisplayMode::text;
+    // A screen of white on blue, with a red bar on its lower half.
+    for (int i = 0; i < 2000; ++i) {
+        m->text[2 * i] = ' ';
+        m->text[2 * i + 1] = i >= 1000 ? 0x40 : 0x1F;
+    }
+    for (TerminalSize size : {TerminalSize{79, 25}, TerminalSize{80, 24}, TerminalSize{40, 12}, TerminalSize{12, 3}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        const TerminalGrid grid = compose_terminal_grid(*m, size, TerminalColours::truecolor);
+        const std::u32string line(small_terminal_line.substr(0, static_cast<size_t>(size.columns)));
+        EXPECT_EQ(row_text(grid, 0).substr(0, line.size()), line);
+        // Below it the screen as half blocks: blue above, red below, in the middle column.
+        const int middle = size.columns / 2;
+        bool blue = false, red = false;
+        for (int r = 1; r < size.rows; ++r) {
+            const TerminalCell& cell = grid.cells[static_cast<size_t>(r) * size.columns + middle];
+            blue |= cell.foreground == terminal_rgb(0, 0, 0xAA) || cell.background == terminal_rgb(0, 0, 0xAA);
+            red |= cell.foreground == terminal_rgb(0xAA, 0, 0) || cell.background == terminal_rgb(0xAA, 0, 0);
+        }
+        EXPECT_TRUE(blue);
+        EXPECT_TRUE(red);
+    }
+    // 80x25 and more: the cells themselves.
+    const TerminalGrid full = compose_terminal_grid(*m, {80, 25}, TerminalColours::truecolor);
+    EXPECT_EQ(full.cells[0].background, terminal_ansi(4));
+}
+
+TEST(TerminalFrame, StatusGoesInTheBottomRow) {
+    auto m = std::make_unique<Machine>();
+    m->mode = DisplayMode::mode13h;
+    TerminalGrid grid = compose_terminal_grid(*m, {20, 6}, TerminalColours::truecolor);
+    overlay_status(grid, "paused");
+    EXPECT_EQ(row_text(grid, 5), U" paused             ");
+    EXPECT_EQ(grid.cells[5 * 20 + 1].background, terminal_ansi(7));
 }
 
 }  // namespace

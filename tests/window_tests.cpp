@@ -91,6 +91,21 @@ TEST(WindowLayout, PictureIsCentredAt4To3) {
         EXPECT_EQ(centred_picture(c.out_w, c.out_h, c.scale), c.expected) << c.what;
 }
 
+TEST(WindowLayout, FitTakesTheLargest4To3PictureWhateverItsStep) {
+    struct Case {
+        const char* what;
+        int out_w, out_h;
+        PictureRect expected;
+    };
+    const Case cases[] = {
+        {"1080p: the whole height", 1920, 1080, {240, 0, 1440, 1080}},
+        {"a tall window: the whole width", 1100, 900, {0, 37, 1100, 825}},
+        {"a whole step stays one", 1600, 1200, {0, 0, 1600, 1200}},
+        {"tiny", 200, 100, {33, 0, 133, 100}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fitted_picture(c.out_w, c.out_h), c.expected) << c.what;
+}
+
 TEST(WindowKeys, KeysComeAsTheBiosGivesThem) {
     struct Case {
         const char* what;

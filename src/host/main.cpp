@@ -9,6 +9,7 @@
 #include "host/terminal/ansi_text.h"
 #include "host/host_options.h"
 #include "host/session.h"
+#include "host/viewer_keys.h"
 #include "host/sound/alsa_midi_port.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -57,8 +58,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command_line.host.help) {
-        std::cout << "Usage: hollomer [HOST OPTIONS] [DEMO OPTIONS]\n\n" << host_options_help()
-                  << "\nThe demo's own options:\n\n" << demo_usage_text() << std::flush;
+        std::cout << "Usage: hollomer [HOST OPTIONS] [DEMO OPTIONS]\n\n" << host_options_help() << "\n"
+                  << viewer_keys_help() << "\nThe demo's own options:\n\n" << demo_usage_text() << std::flush;
         return 0;
     }
     if (command_line.host.list_midi_ports) return list_midi_ports();

@@ -1,5 +1,6 @@
 #include "host/session.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -490,9 +491,19 @@ RunEnd run_demo(Session& s) {
 
 // The end text stays on the terminal after the program has returned to the shell, with the
 // cursor where the end screen left it.
+// A terminal narrower than the text screen gets each row cut at its width (a wrapped row would
+// break the picture apart).
 void leave_text_screen_on_terminal(const Machine& m) {
-    std::string text = text_cells_to_ansi(std::span<const uint8_t>(m.text.data(), 4000), text_columns,
-                                          text_rows, m.console.cursor_row, m.console.cursor_column);
+    int columns = text_columns;
+    struct winsize ws {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) columns = std::min<int>(columns, ws.ws_col);
+    std::vector<uint8_t> cells;
+    for (int row = 0; row < text_rows; ++row) {
+        const auto first = m.text.begin() + 2 * row * text_columns;
+        cells.insert(cells.end(), first, first + 2 * columns);
+    }
+    std::string text = text_cells_to_ansi(cells, columns, text_rows, m.console.cursor_row,
+                                          std::min(m.console.cursor_column, columns - 1));
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }

@@ -32,14 +32,15 @@ ViewerCommand viewer_command(const KeyPress& key) {
 }
 
 std::string_view viewer_keys_help() {
-    return "Keys during the show (the configuration screen keeps its own):\n"
-           "  Esc, Q                the end screen comes, as at the show's end; again: quit\n"
-           "  Pause, P, Space       pause and resume\n"
-           "  Page Down, N          the next scene\n"
-           "  Page Up, B            the start of this scene (near its start: the one before)\n"
-           "  +, -, M               louder, quieter, mute\n"
-           "  F10                   whole steps or the largest picture that fits (window)\n"
-           "  Alt+Enter             fullscreen (window)\n";
+    return "Keys during the show, in the window and the terminal (the configuration screen keeps its\n"
+           "own; in --keys by the names in brackets):\n"
+           "  Esc, Q           the end screen, as at the show's end; again: finish at once [esc q]\n"
+           "  Pause, P, Space  pause; again: go on where it stopped                        [pause p space]\n"
+           "  Page Down, N     the next scene                                              [pgdn n]\n"
+           "  Page Up, B       this scene's start; near its start, the one before          [pgup b]\n"
+           "  +, -, M          louder, quieter (steps of 10), mute                         [+ - m]\n"
+           "  F10              whole steps or the largest picture that fits (window)       [f10]\n"
+           "  Alt+Enter        fullscreen (window); Ctrl+C ends the program at once\n";
 }
 
 }  // namespace hollomer

@@ -21,9 +21,6 @@ enum class ViewerCommand {
     scaling,       // F10: whole steps or the largest picture that fits
 };
 
-// The Pause key, which a BIOS never gives a program: a scan code no key has.
-inline constexpr KeyPress pause_key{0, 0xFF};
-
 ViewerCommand viewer_command(const KeyPress& key);
 
 // One line per key for --help and the README: "Esc, Q   end the show ...".

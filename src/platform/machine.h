@@ -56,6 +56,10 @@ struct KeyPress {
     uint8_t scan_code = 0;
 };
 
+// The Pause key, which a BIOS never gives a program: a scan code no key has. The host's
+// front ends put it in the queue for the host to take out again (it pauses the show).
+inline constexpr KeyPress pause_key{0, 0xFF};
+
 // Called by the platform so that the host can do its part; all optional.
 struct HostHooks {
     std::function<void()> on_retrace;                // after every wait_retrace, display settled

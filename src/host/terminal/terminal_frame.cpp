@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <string>
 
 #include "host/display/cp437.h"
+#include "host/display/text_render.h"
 #include "platform/display_frame.h"
 
 namespace hollomer {
@@ -12,6 +15,15 @@ namespace {
 
 constexpr char32_t upper_half_block = U'\u2580';
 constexpr int text_row_bytes = text_columns * 2;
+
+// The VGA frame shown at emulated time t: the number of retraces started by then.
+int64_t retrace_count_at(int64_t now_us) {
+    if (now_us <= 0) return 0;
+    int64_t n = static_cast<int64_t>(std::floor(static_cast<double>(now_us) * retrace_hz / 1e6));
+    while (retrace_start_us(n + 1) <= now_us) ++n;
+    while (n > 0 && retrace_start_us(n) > now_us) --n;
+    return n;
+}
 
 // The attribute's colour numbers are in the PC's order (blue = 1, red = 4); ANSI's are in the
 // other order (red = 1, blue = 4).
@@ -41,19 +53,22 @@ void normalise_blank(TerminalCell& cell) {
     cell.blink = false;
 }
 
-void compose_mode13h(const Machine& m, TerminalColours colours, TerminalGrid& grid) {
-    const PictureFit fit = fit_picture(grid.size);
+// An RGB24 picture of src_width x src_height scaled down into the grid's rows from `top` on,
+// at 4:3, as half blocks: each half-block pixel the average of the source pixels it covers.
+void compose_picture(const uint8_t* rgb, int src_width, int src_height, TerminalColours colours, int top,
+                     TerminalGrid& grid) {
     const uint8_t black[3] = {0, 0, 0};
     const TerminalColour surround = picture_colour(black, colours);
-    for (auto& cell : grid.cells) cell = TerminalCell{U' ', surround, surround, false};
-    if (fit.width <= 0 || fit.height <= 0) return;
+    for (size_t i = static_cast<size_t>(top) * grid.size.columns; i < grid.cells.size(); ++i)
+        grid.cells[i] = TerminalCell{U' ', surround, surround, false};
+    PictureFit fit = fit_picture({grid.size.columns, grid.size.rows - top});
+    fit.row += top;
+    if (fit.width <= 0 || fit.height <= 0 || grid.size.rows <= top) return;
 
-    uint8_t dac_rgb[768];
-    dac_to_rgb24(m.dac, dac_rgb);
     // Source pixel ranges of each picture column and pixel row: [first, next).
     std::vector<int> x_first(fit.width + 1), y_first(fit.height + 1);
-    for (int x = 0; x <= fit.width; ++x) x_first[x] = x * screen_width / fit.width;
-    for (int y = 0; y <= fit.height; ++y) y_first[y] = y * screen_height / fit.height;
+    for (int x = 0; x <= fit.width; ++x) x_first[x] = x * src_width / fit.width;
+    for (int y = 0; y <= fit.height; ++y) y_first[y] = y * src_height / fit.height;
 
     std::vector<TerminalColour> pixel_row(fit.width);
     std::vector<TerminalColour> upper_row(fit.width);
@@ -65,9 +80,9 @@ void compose_mode13h(const Machine& m, TerminalColours colours, TerminalGrid& gr
             const int x1 = std::max(x0 + 1, x_first[x + 1]);
             uint32_t sum[3] = {0, 0, 0};
             for (int sy = y0; sy < y1; ++sy) {
-                const uint8_t* row = &m.vga[static_cast<size_t>(sy) * screen_width];
+                const uint8_t* row = rgb + 3 * static_cast<size_t>(sy) * src_width;
                 for (int sx = x0; sx < x1; ++sx) {
-                    const uint8_t* c = dac_rgb + 3 * row[sx];
+                    const uint8_t* c = row + 3 * sx;
                     sum[0] += c[0];
                     sum[1] += c[1];
                     sum[2] += c[2];
@@ -92,6 +107,31 @@ void compose_mode13h(const Machine& m, TerminalColours colours, TerminalGrid& gr
             cell.glyph = upper_row[x] == lower ? U' ' : upper_half_block;
         }
     }
+}
+
+void compose_mode13h(const Machine& m, TerminalColours colours, TerminalGrid& grid) {
+    uint8_t dac_rgb[768];
+    dac_to_rgb24(m.dac, dac_rgb);
+    std::vector<uint8_t> rgb(3 * static_cast<size_t>(screen_width) * screen_height);
+    for (size_t i = 0; i < m.vga.size(); ++i)
+        std::copy_n(dac_rgb + 3 * m.vga[i], 3, rgb.data() + 3 * i);
+    compose_picture(rgb.data(), screen_width, screen_height, colours, 0, grid);
+}
+
+// A terminal too small for the 80x25 cells: a line that says so, and the text screen below it
+// as a picture, small but with its colours, so that a menu's highlight can still be followed.
+void compose_small_text(const Machine& m, TerminalColours colours, TerminalGrid& grid) {
+    const TextRenderOptions options = text_blink_phases(retrace_count_at(m.clock.now_us), 8);
+    const int width = text_render_width(options);
+    std::vector<uint8_t> rgb(3 * static_cast<size_t>(width) * text_render_height);
+    render_text_rgb24(m, options, rgb);
+    compose_picture(rgb.data(), width, text_render_height, colours, 1, grid);
+    for (int c = 0; c < grid.size.columns; ++c)
+        grid.cells[static_cast<size_t>(c)] = TerminalCell{U' ', terminal_ansi(0), terminal_ansi(0), false};
+    const std::u32string_view line = small_terminal_line;
+    for (int c = 0; c < grid.size.columns && c < static_cast<int>(line.size()); ++c)
+        grid.cells[static_cast<size_t>(c)] = TerminalCell{line[c], terminal_ansi(15), terminal_ansi(0), false};
+    for (int c = 0; c < grid.size.columns; ++c) normalise_blank(grid.cells[static_cast<size_t>(c)]);
 }
 
 void compose_text(const Machine& m, TerminalGrid& grid) {
@@ -225,6 +265,8 @@ TerminalGrid compose_terminal_grid(const Machine& m, TerminalSize size, Terminal
     if (grid.cells.empty()) return grid;
     if (m.mode == DisplayMode::mode13h)
         compose_mode13h(m, colours, grid);
+    else if (grid.size.columns < text_columns || grid.size.rows < text_rows)
+        compose_small_text(m, colours, grid);
     else
         compose_text(m, grid);
     return grid;
@@ -241,6 +283,15 @@ void terminal_display_key(const Machine& m, TerminalSize size, std::vector<uint8
         key.push_back(m.crtc.preset_row_scan);
         key.insert(key.end(), m.text.begin(), m.text.end());
     }
+}
+
+void overlay_status(TerminalGrid& grid, std::string_view status) {
+    if (status.empty() || grid.size.rows <= 0) return;
+    // ASCII only: one byte, one cell.
+    const std::string text = " " + std::string(status) + " ";
+    const size_t row = static_cast<size_t>(grid.size.rows - 1) * grid.size.columns;
+    for (int c = 0; c < grid.size.columns && c < static_cast<int>(text.size()); ++c)
+        grid.cells[row + c] = TerminalCell{static_cast<char32_t>(text[c]), terminal_ansi(0), terminal_ansi(7), false};
 }
 
 std::string encode_terminal_frame(const TerminalGrid& next, const TerminalGrid* previous) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -67,8 +68,14 @@ PictureFit fit_picture(TerminalSize size);
 // screen than the top row has, and the whole screen is shown one row further down in memory.
 int text_row_offset(uint8_t preset_row_scan);
 
-// What the display shows, as cells of a terminal of the given size.
+// What the display shows, as cells of a terminal of the given size. Text mode in a terminal
+// smaller than 80x25 is the line small_terminal_line on the top row and the text screen below
+// it shrunk to half blocks.
 TerminalGrid compose_terminal_grid(const Machine& m, TerminalSize size, TerminalColours colours);
+inline constexpr std::u32string_view small_terminal_line = U"enlarge the terminal to 80x25";
+
+// A short word on the show's state ("paused") in the bottom row's first cells, dark on grey.
+void overlay_status(TerminalGrid& grid, std::string_view status);
 
 // Everything of the machine that compose_terminal_grid reads, with the size: when two keys are
 // equal, so are the grids, and the second need not be composed.

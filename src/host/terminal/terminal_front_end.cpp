@@ -12,10 +12,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -155,6 +157,8 @@ struct TerminalSession {
     TerminalKeyParser parser;          // demo thread
     std::vector<uint8_t> sent_key;     // demo thread: the display of the last frame composed
     std::vector<uint8_t> scratch_key;
+    std::string status;                // demo thread: "paused", shown in the bottom row
+    int stop_signal = 0;               // what ends the program, said once the terminal is back
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -197,9 +201,11 @@ struct TerminalSession {
         if (window_resized.exchange(0)) size = query_size(out_fd);
         // A display unchanged since the last frame composed is not composed again.
         terminal_display_key(m, size, scratch_key);
+        scratch_key.insert(scratch_key.end(), status.begin(), status.end());
         if (scratch_key == sent_key) return;
         std::swap(scratch_key, sent_key);
         TerminalGrid grid = compose_terminal_grid(m, size, colours);
+        overlay_status(grid, status);
         {
             std::lock_guard lock(mutex);
             mailbox = std::move(grid);  // an unsent older frame is dropped
@@ -207,8 +213,13 @@ struct TerminalSession {
         wake.notify_one();
     }
 
+    [[noreturn]] void stop(int sig) {
+        stop_signal = sig;
+        end_program(stop_signal_status(sig));
+    }
+
     void poll_input(Machine& m) {
-        if (const int sig = pending_signal; sig != 0) end_program(stop_signal_status(sig));
+        if (const int sig = pending_signal; sig != 0) stop(sig);
         if (in_fd < 0) return;
         TerminalInput input;
         const int64_t now = steady_us();
@@ -222,7 +233,7 @@ struct TerminalSession {
         }
         terminal_keys_idle(parser, now, input);
         for (const KeyPress& key : input.keys) m.keys.push_back(key);
-        if (input.interrupt) end_program(stop_signal_status(SIGINT));  // Ctrl+C as a key
+        if (input.interrupt) stop(SIGINT);  // Ctrl+C as a key
     }
 
     void restore() {
@@ -240,6 +251,8 @@ struct TerminalSession {
         restore_terminal_now();
         remove_signal_handlers();
         if (own_in_fd) ::close(in_fd);
+        // The same line as the window's, now that it stays on the terminal.
+        if (stop_signal) std::fprintf(stderr, "hollomer: %s\n", stop_signal == SIGTERM ? "terminated" : "interrupted");
     }
 };
 
@@ -293,6 +306,10 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const HostOptions&, std::strin
     front_end->name = "terminal";
     front_end->present = [session](const Machine& m) { session->present(m); };
     front_end->poll_input = [session](Machine& m) { session->poll_input(m); };
+    front_end->show_status = [session](const std::string& status) {
+        session->status = status;
+        session->present(pc());
+    };
     front_end->close = [session](const Machine&, int) { session->restore(); };
     return front_end;
 }

@@ -79,10 +79,34 @@ void fail(SdlWindow& w, std::string& why_not, std::string reason) {
     sdl_window_close(w);
 }
 
+// A picture that is no whole step of 320x240: the pixels are first repeated to the next whole
+// multiple in each direction (every row and column as wide as the others), and that is shrunk
+// smoothly to the picture, so that no row is taller than its neighbours.
+bool draw_mode13h_fitted(SdlWindow& w, const SDL_Rect& dst) {
+    const int across = (dst.w + screen_width - 1) / screen_width;
+    const int down = (dst.h + screen_height - 1) / screen_height;
+    if (!w.fit_texture || across != w.fit_across || down != w.fit_down) {
+        if (w.fit_texture) SDL_DestroyTexture(w.fit_texture);
+        w.fit_texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          screen_width * across, screen_height * down);
+        if (!w.fit_texture) return false;
+        SDL_SetTextureScaleMode(w.fit_texture, SDL_ScaleModeLinear);
+        w.fit_across = across;
+        w.fit_down = down;
+    }
+    if (SDL_SetRenderTarget(w.renderer, w.fit_texture) != 0) return false;
+    SDL_RenderCopy(w.renderer, w.mode13h_texture, nullptr, nullptr);
+    SDL_SetRenderTarget(w.renderer, nullptr);
+    SDL_RenderCopy(w.renderer, w.fit_texture, nullptr, &dst);
+    return true;
+}
+
 void draw_mode13h(SdlWindow& w, const Machine& m, const SDL_Rect& dst) {
     w.mode13h_pixels.resize(mode13h_pixels);
     mode13h_to_argb32(m, std::span<uint32_t, mode13h_pixels>(w.mode13h_pixels.data(), mode13h_pixels));
     SDL_UpdateTexture(w.mode13h_texture, nullptr, w.mode13h_pixels.data(), screen_width * 4);
+    const bool whole = dst.w % picture_step_width == 0 && dst.h % picture_step_height == 0;
+    if (w.fit && !whole && draw_mode13h_fitted(w, dst)) return;
     SDL_RenderCopy(w.renderer, w.mode13h_texture, nullptr, &dst);
 }
 
@@ -94,7 +118,8 @@ void draw_text(SdlWindow& w, const Machine& m, const PictureRect& picture, const
     const int texture_width = width * repeat.across;
     const int texture_height = text_render_height * repeat.down;
     if (!w.text_texture || !(repeat == w.text_texture_repeat)) {
-        if (w.text_texture) SDL_DestroyTexture(w.text_texture);
+        if (w.fit_texture) SDL_DestroyTexture(w.fit_texture);
+    if (w.text_texture) SDL_DestroyTexture(w.text_texture);
         w.text_texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STREAMING, texture_width, texture_height);
         if (!w.text_texture) return;
@@ -119,6 +144,7 @@ void draw_text(SdlWindow& w, const Machine& m, const PictureRect& picture, const
 
 // The picture at the window surface's size, as sdl_window_picture gives it.
 PictureRect picture_in(const SdlWindow& w, int width, int height) {
+    if (w.fit) return fitted_picture(width, height);
     const int scale = w.fullscreen ? preferred_scale(width, height) : 0;
     return centred_picture(width, height, scale);
 }
@@ -149,6 +175,34 @@ void draw_own_text(SdlWindow& w, const Machine& m, SDL_Surface* surface, int64_t
     SDL_FreeSurface(text);
 }
 
+// Mode 13h in a picture that is no whole step, drawn by the program: as the renderer does it
+// (draw_mode13h_fitted), repeated to the next whole multiples, then shrunk smoothly.
+void draw_own_mode13h_fitted(SdlWindow& w, const Machine& m, SDL_Surface* surface, const PictureRect& picture) {
+    const int across = (picture.width + screen_width - 1) / screen_width;
+    const int down = (picture.height + screen_height - 1) / screen_height;
+    w.mode13h_pixels.resize(mode13h_pixels);
+    mode13h_to_argb32(m, std::span<uint32_t, mode13h_pixels>(w.mode13h_pixels.data(), mode13h_pixels));
+    const int width = screen_width * across, height = screen_height * down;
+    w.text_pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* from = &w.mode13h_pixels[static_cast<size_t>(y / down) * screen_width];
+        uint32_t* to = &w.text_pixels[static_cast<size_t>(y) * width];
+        for (int x = 0; x < width; ++x) to[x] = from[x / across];
+    }
+    const uint32_t format = surface->format->format;
+    const bool same = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormatFrom(w.text_pixels.data(), width, height, 32, width * 4,
+                                                          same ? format : uint32_t{SDL_PIXELFORMAT_ARGB8888});
+    if (!big) return;
+    SDL_Surface* source = same ? big : SDL_ConvertSurfaceFormat(big, format, 0);
+    SDL_Rect dst{picture.x, picture.y, picture.width, picture.height};
+    if (source) {
+        SDL_SoftStretchLinear(source, nullptr, surface, &dst);
+        if (source != big) SDL_FreeSurface(source);
+    }
+    SDL_FreeSurface(big);
+}
+
 // Draws what changed into the window surface; the rectangles to send go to w.own.rects.
 void draw_own(SdlWindow& w, const Machine& m, int64_t retrace, bool everything) {
     SurfacePicture& own = w.own;
@@ -169,7 +223,12 @@ void draw_own(SdlWindow& w, const Machine& m, int64_t retrace, bool everything) 
     if (!own.valid) everything = true;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (m.mode == DisplayMode::mode13h) {
+    const bool whole = picture.width % picture_step_width == 0 && picture.height % picture_step_height == 0;
+    if (m.mode == DisplayMode::mode13h && w.fit && !whole) {
+        draw_own_mode13h_fitted(w, m, surface, picture);
+        own.rects.push_back({picture.x, picture.y, picture.width, picture.height});
+        own.valid = false;
+    } else if (m.mode == DisplayMode::mode13h) {
         // The DAC as shown (low 6 bits): when it changed, every row shows other colours.
         std::array<uint8_t, 768> dac;
         for (size_t i = 0; i < dac.size(); ++i) dac[i] = m.dac.entries[i] & 0x3F;
@@ -264,10 +323,21 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
     }
 
     w.scale = settings.scale;
+    w.fit = settings.fit;
     SDL_Rect usable{0, 0, 640, 480};
+    const bool desktop_known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (!desktop_known) usable = {0, 0, 640, 480};
     if (w.scale <= 0) {
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
         w.scale = preferred_scale(usable.w, usable.h);
+    } else if (desktop_known && !is_invisible_driver(driver) && w.scale > largest_scale_that_fits(usable.w, usable.h)) {
+        const int fitting = std::max(largest_scale_that_fits(usable.w, usable.h), 1);
+        auto size = [](int step) {
+            return std::to_string(picture_step_width * step) + "x" + std::to_string(picture_step_height * step);
+        };
+        w.notice = "--scale=" + std::to_string(w.scale) + " (" + size(w.scale) + ") is larger than the desktop (" +
+                   std::to_string(usable.w) + "x" + std::to_string(usable.h) + "); the window takes step " +
+                   std::to_string(fitting) + " (" + size(fitting) + ")";
+        w.scale = fitting;
     }
     w.window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 picture_step_width * w.scale, picture_step_height * w.scale,
@@ -383,6 +453,18 @@ void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace, bool fo
     std::swap(w.presented, now);
 }
 
+void sdl_window_set_fit(SdlWindow& w, const Machine& m, int64_t retrace, bool fit) {
+    w.fit = fit;
+    sdl_window_present(w, m, retrace, true);
+}
+
+void sdl_window_set_status(SdlWindow& w, const std::string& status) {
+    if (status == w.status) return;
+    w.status = status;
+    const std::string title = status.empty() ? window_title : std::string(window_title) + " (" + status + ")";
+    SDL_SetWindowTitle(w.window, title.c_str());
+}
+
 void sdl_window_set_fullscreen(SdlWindow& w, bool on) {
     if (SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     w.fullscreen = on;
@@ -420,6 +502,11 @@ WindowRequest sdl_window_pump(SdlWindow& w, Machine& m, int64_t retrace) {
                     request = WindowRequest::interrupt;
                     break;
                 }
+                // The Pause key (no BIOS code): the host's, for pausing the show.
+                if (key == SDL_SCANCODE_PAUSE) {
+                    if (!e.key.repeat && m.keys.size() < bios_key_buffer_size) m.keys.push_back(pause_key);
+                    break;
+                }
                 if (auto k = bios_key(key, mod); k && m.keys.size() < bios_key_buffer_size)
                     m.keys.push_back(*k);
                 break;
@@ -451,6 +538,7 @@ std::vector<uint32_t> sdl_window_read_pixels(SdlWindow& w, int& width, int& heig
 
 void sdl_window_close(SdlWindow& w) {
     if (w.fullscreen) SDL_ShowCursor(SDL_ENABLE);
+    if (w.fit_texture) SDL_DestroyTexture(w.fit_texture);
     if (w.text_texture) SDL_DestroyTexture(w.text_texture);
     if (w.mode13h_texture) SDL_DestroyTexture(w.mode13h_texture);
     if (w.renderer) SDL_DestroyRenderer(w.renderer);

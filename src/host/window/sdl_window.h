@@ -31,6 +31,7 @@ struct SdlWindowSettings {
     int scale = 0;            // steps of 320x240; 0: the largest that suits the desktop
     bool fullscreen = false;
     WindowRenderer renderer = WindowRenderer::automatic;
+    bool fit = false;         // the largest 4:3 picture that fits, not whole steps
 };
 
 // The window surface as the program last drew it.
@@ -55,6 +56,11 @@ struct SdlWindow {
     TextRepeat text_texture_repeat{0, 0};
     int scale = 0;                            // the window's step when it opened
     bool fullscreen = false;
+    bool fit = false;                         // the largest 4:3 picture, not whole steps
+    SDL_Texture* fit_texture = nullptr;       // mode 13h at whole multiples, shrunk smoothly
+    int fit_across = 0, fit_down = 0;         // its multiples of 320 and 200
+    std::string notice;                       // what opening had to say (a step too large)
+    std::string status;                       // in the title: paused, volume 70
     std::vector<uint32_t> mode13h_pixels;
     std::vector<uint32_t> text_pixels;
     std::vector<uint8_t> text_rgb;
@@ -88,6 +94,12 @@ void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace, bool fo
 WindowRequest sdl_window_pump(SdlWindow& w, Machine& m, int64_t retrace);
 
 void sdl_window_set_fullscreen(SdlWindow& w, bool on);
+
+// Whole steps or the largest picture that fits; drawn again at once.
+void sdl_window_set_fit(SdlWindow& w, const Machine& m, int64_t retrace, bool fit);
+
+// The title: "hollow meridian", or "hollow meridian (paused)" for a status.
+void sdl_window_set_status(SdlWindow& w, const std::string& status);
 
 // Window, renderer and SDL's video released.
 void sdl_window_close(SdlWindow& w);

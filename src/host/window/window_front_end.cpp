@@ -35,7 +35,9 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     settings.scale = options.scale;
     settings.fullscreen = options.fullscreen;
     settings.renderer = options.renderer;
+    settings.fit = options.scaling == WindowScaling::fit;
     if (!sdl_window_open(session->window, settings, why_not)) return nullptr;
+    if (!session->window.notice.empty()) std::cerr << "hollomer: " << session->window.notice << "\n";
     clear_stop_signal();
     catch_stop_signals();
 
@@ -56,6 +58,11 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
             case WindowRequest::none: break;
         }
         stop_if_asked();
+    };
+    front_end->show_status = [session](const std::string& status) { sdl_window_set_status(session->window, status); };
+    front_end->toggle_scaling = [session] {
+        const Machine& m = pc();
+        sdl_window_set_fit(session->window, m, retrace_number_at(m.clock.now_us), !session->window.fit);
     };
     front_end->close = [session](const Machine&, int) {
         sdl_window_close(session->window);

@@ -24,11 +24,21 @@ PictureRect centred_picture(int output_width, int output_height, int scale) {
         r.height = picture_step_height * scale;
     } else {
         // Smaller than 320x240: the largest 4:3 area, whatever its rows look like.
-        r.width = std::min(output_width, output_height * 4 / 3);
-        r.height = std::min(output_height, output_width * 3 / 4);
-        r.width = std::max(r.width, 0);
-        r.height = std::max(r.height, 0);
+        return fitted_picture(output_width, output_height);
     }
+    r.x = (output_width - r.width) / 2;
+    r.y = (output_height - r.height) / 2;
+    return r;
+}
+
+}  // namespace hollomer
+
+namespace hollomer {
+
+PictureRect fitted_picture(int output_width, int output_height) {
+    PictureRect r;
+    r.width = std::max(std::min(output_width, output_height * 4 / 3), 0);
+    r.height = std::max(std::min(output_height, output_width * 3 / 4), 0);
     r.x = (output_width - r.width) / 2;
     r.y = (output_height - r.height) / 2;
     return r;

@@ -30,4 +30,7 @@ int preferred_scale(int width, int height);
 // rectangle.
 PictureRect centred_picture(int output_width, int output_height, int scale);
 
+// The largest 4:3 picture that fits, centred, whatever step it is (--scaling=fit).
+PictureRect fitted_picture(int output_width, int output_height);
+
 }  // namespace hollomer
