@@ -72,6 +72,7 @@ struct Viewer {
     bool muted = false;
     std::optional<SeekTarget> catching_up;  // a seek on its way there
     bool hurrying = false;                // the end screen finishing unseen
+    std::chrono::steady_clock::time_point status_until{};  // when a flashed status goes
     std::vector<KeyPress> held_keys;      // viewer keys typed while it catches up
     std::chrono::steady_clock::time_point last_responsive{};
 };
@@ -220,7 +221,20 @@ bool in_end_screen(const Session& s) {
 }
 
 void set_status(Session& s, const std::string& status) {
+    s.viewer.status_until = {};
     if (s.front_end && s.front_end->show_status) s.front_end->show_status(status);
+}
+
+// A word that goes again after a while (the volume just set).
+void flash_status(Session& s, const std::string& status) {
+    set_status(s, status);
+    s.viewer.status_until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+}
+
+void expire_status(Session& s) {
+    if (s.viewer.status_until != std::chrono::steady_clock::time_point{} &&
+        std::chrono::steady_clock::now() >= s.viewer.status_until)
+        set_status(s, "");
 }
 
 // The seek has arrived: from here the run is shown, heard and recorded, in real time unless
@@ -288,7 +302,9 @@ void set_volume(Session& s, int volume, bool muted) {
     s.viewer.volume = std::clamp(volume, 0, 100);
     s.viewer.muted = muted;
     set_audio_gain(*s.audio, muted ? 0.0f : volume_gain(s.viewer.volume));
-    set_status(s, muted ? "muted" : "volume " + std::to_string(s.viewer.volume));
+    // Muted stays said; a volume is said for a moment.
+    if (muted) set_status(s, "muted");
+    else flash_status(s, "volume " + std::to_string(s.viewer.volume));
 }
 
 void act(Session& s, ViewerCommand command) {
@@ -369,6 +385,7 @@ void on_retrace(Session& s) {
         return;
     }
     if (s.front_end) {
+        expire_status(s);
         s.front_end->present(s.m);
         s.last_present = std::chrono::steady_clock::now();
         poll_front_end(s);
