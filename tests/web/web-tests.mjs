@@ -164,6 +164,11 @@ const cases = {
       const heardUs = (s2.samplesPlayed * 1e6) / 49716;
       check(Math.abs(s2.shownUs - heardUs) < 150000, `picture at ${s2.shownUs} us, sound at ${heardUs} us`);
       check(s2.retrace > s1.retrace + 150, `retrace ${s1.retrace} -> ${s2.retrace} in 3 s`);
+      // F toggles fullscreen; the demo plays on.
+      await page.key('f');
+      await page.waitFor("document.fullscreenElement?.id === 'stage'", 5000);
+      await page.key('f');
+      await page.waitFor('document.fullscreenElement === null', 5000);
 
       // Esc on the configuration screen ends the program with status 0, the picture staying.
       await page.navigate(`${url}index.html?-nosound`);
