@@ -49,7 +49,7 @@ EM_JS(double, js_horizon_us, (), {
 });
 EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, double time_us, double retrace), {
     const h = Module.hollomerHost;
-    if (h && h.present) h.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, time_us, retrace);
+    if (h && h.present) h.present(rgba ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height, time_us, retrace);
 });
 EM_JS(void, js_text, (const char* text), {
     const h = Module.hollomerHost;
@@ -118,7 +118,8 @@ struct WebRun {
     std::vector<PrintedText> printed;
     std::string last_printed_line;
     std::string last_scene;
-    std::vector<uint8_t> rgba;           // the picture shown, for the canvas
+    std::vector<uint8_t> last_picture;   // the last picture sent to the page (RGB)
+    std::vector<uint8_t> rgba;           // the same as RGBA, for the canvas
     std::vector<uint8_t> display_state;  // what the frame log hashes
     bool shown_text = false;             // the last frame shown was text mode, with these cells
     std::array<uint8_t, 4000> text_cells{};
@@ -148,9 +149,14 @@ void present(WebRun& run, const Machine& m) {
         js_text(text_screen_text(m).c_str());
     }
     run.shown_text = text;
-    const RenderedPicture picture = render_display(m, text_blink_phases(m.clock.retraces));
-    rgb_to_rgba(picture.rgb, run.rgba);
-    js_present(run.rgba.data(), picture.width, picture.height,
+    RenderedPicture picture = render_display(m, text_blink_phases(m.clock.retraces));
+    // A picture like the last one is not sent again (a fifth of the demo's frames are).
+    const bool same = picture.rgb == run.last_picture;
+    if (!same) {
+        rgb_to_rgba(picture.rgb, run.rgba);
+        run.last_picture = std::move(picture.rgb);
+    }
+    js_present(same ? nullptr : run.rgba.data(), picture.width, picture.height,
                static_cast<double>(m.clock.now_us), static_cast<double>(m.clock.retraces));
 }
 

@@ -204,35 +204,44 @@
     if (pool.length < maxQueuedFrames) pool.push(image);
   }
 
-  function show(frame) {
-    if (canvas.width !== frame.image.width || canvas.height !== frame.image.height) {
-      canvas.width = frame.image.width;
-      canvas.height = frame.image.height;
+  // Shows `frame`, whose picture is `picture`'s (a frame with pixels), or the one on the canvas
+  // when that is null.
+  function show(frame, picture) {
+    if (picture) {
+      const image = picture.image;
+      if (canvas.width !== image.width || canvas.height !== image.height) {
+        canvas.width = image.width;
+        canvas.height = image.height;
+      }
+      context2d.putImageData(image, 0, 0);
+      giveImage(image);
     }
-    context2d.putImageData(frame.image, 0, 0);
     status.retrace = frame.retrace;
     status.shownUs = frame.timeUs;
     status.framesShown += 1;
     if (status.firstFrameAt === null) status.firstFrameAt = performance.now();
   }
 
-  function animate() {
-    if (!status.paused) {
-      const heard = heardUs();
-      let latest = null;
-      while (frames.length > 0 && frames[0].timeUs <= heard) {
-        if (latest) giveImage(latest.image);
-        latest = frames.shift();
-        if (latest.hold) {
-          setPaused(true);
-          break;
-        }
+  // Shows the latest frame whose time has come (up to the one to pause at).
+  function showDue(untilUs) {
+    let latest = null;
+    let picture = null;   // the latest of them with pixels of its own
+    while (frames.length > 0 && frames[0].timeUs <= untilUs) {
+      latest = frames.shift();
+      if (latest.image) {
+        if (picture) giveImage(picture.image);
+        picture = latest;
       }
-      if (latest) {
-        show(latest);
-        giveImage(latest.image);
+      if (latest.hold) {
+        setPaused(true);
+        break;
       }
     }
+    if (latest) show(latest, picture);
+  }
+
+  function animate() {
+    if (!status.paused) showDue(heardUs());
     if (status.state === 'running' || frames.length > 0) requestAnimationFrame(animate);
   }
 
@@ -283,9 +292,13 @@
   const host = {
     heardUs, horizonUs,
     nextKey() { return typedKeys.shift() ?? null; },
+    // rgba: the frame's pixels, or null when it shows the same picture as the frame before.
     present(rgba, width, height, timeUs, retrace) {
-      const image = takeImage(width, height);
-      image.data.set(rgba);
+      let image = null;
+      if (rgba) {
+        image = takeImage(width, height);
+        image.data.set(rgba);
+      }
       // The picture to pause at is never dropped, and at full speed the run stops behind it.
       const hold = status.holdAt !== null && retrace >= status.holdAt;
       if (hold) {
@@ -295,7 +308,11 @@
       frames.push({ image, timeUs, retrace, hold });
       if (frames.length > maxQueuedFrames) {
         const drop = frames[0].hold ? 1 : 0;
-        giveImage(frames.splice(drop, 1)[0].image);
+        const dropped = frames.splice(drop, 1)[0];
+        // A frame after it that shows the same picture takes the pixels over.
+        const next = frames[drop];
+        if (dropped.image && next && !next.image) next.image = dropped.image;
+        else if (dropped.image) giveImage(dropped.image);
       }
     },
     sound(samples) {
@@ -357,10 +374,7 @@
     while (frames.length > 0 && (status.paused || heardUs() + 1e6 / chipRate < lastUs)) {
       await new Promise((r) => setTimeout(r, 20));
     }
-    if (frames.length > 0) {
-      show(frames[frames.length - 1]);
-      while (frames.length > 0) giveImage(frames.shift().image);
-    }
+    showDue(Infinity);
     if (leftText) showText(leftText.text, leftText.isHtml);
     status.exitStatus = exitStatus;
     status.endText = leftText !== null && leftText.isHtml;
