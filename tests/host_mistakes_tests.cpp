@@ -256,7 +256,7 @@ TEST(HostMistakes, AnOutputNotWrittenMakesAGoodRunEndWithStatusOne) {
 TEST(HostMistakes, AnOutputThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
     testing::TempDir dir;
     dir.write("HOLLOMER.BIN", tiny_archive());
-    with_contents(dir, "real.log", 0644);
+    with_contents(dir, "real.log", 0600);
     ASSERT_EQ(::symlink(dir.file("real.log").c_str(), dir.file("link.log").c_str()), 0);
     EXPECT_EQ(testing::run_hollomer({"--headless", "--dir=" + dir.path(), "--frame-log=" + dir.file("link.log"),
                                      "-noconfig"}),
@@ -265,6 +265,8 @@ TEST(HostMistakes, AnOutputThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
     ASSERT_EQ(::lstat(dir.file("link.log").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_NE(testing::read_text_file(dir.file("real.log")).find("scene intro_credits "), std::string::npos);
+    ASSERT_EQ(::stat(dir.file("real.log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);   // the replaced file's permissions
 }
 
 // The built program, headless, stopped by SIGTERM while it writes every output: each is

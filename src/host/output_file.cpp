@@ -26,7 +26,7 @@ std::string not_replaceable(const struct stat& st) {
 
 // Where the finished output goes, or why it cannot go there. A symbolic link is followed, so
 // that the link stays and the file it names is replaced.
-bool choose_target(const std::string& name, std::string& target, std::string& reason) {
+bool choose_target(const std::string& name, std::string& target, mode_t& mode, std::string& reason) {
     struct stat st {};
     if (::lstat(name.c_str(), &st) != 0) {
         if (errno != ENOENT) {
@@ -34,6 +34,7 @@ bool choose_target(const std::string& name, std::string& target, std::string& re
             return false;
         }
         target = name;   // a new name
+        mode = 0666;     // less the umask
         return true;
     }
     if (S_ISLNK(st.st_mode)) {
@@ -63,6 +64,7 @@ bool choose_target(const std::string& name, std::string& target, std::string& re
         reason = "it is read-only";
         return false;
     }
+    mode = st.st_mode & 0777;   // the finished file keeps the permissions of the one it replaces
     return true;
 }
 
@@ -89,7 +91,8 @@ bool OutputFile::open(const std::string& name, std::string& error) {
     discard();
     name_ = name;
     std::string reason;
-    if (!choose_target(name, target_, reason)) {
+    mode_t mode = 0666;
+    if (!choose_target(name, target_, mode, reason)) {
         error = "cannot write " + name + ": " + reason;
         return false;
     }
@@ -107,6 +110,7 @@ bool OutputFile::open(const std::string& name, std::string& error) {
                 (errno == ENOENT ? std::string("its directory does not exist") : plain_system_reason(errno));
         return false;
     }
+    if (mode != 0666) ::fchmod(fd, mode);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         error = "cannot write " + name + ": " + plain_system_reason(errno);

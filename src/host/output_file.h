@@ -4,7 +4,8 @@
 //
 // NAME must be a new name or a regular file the user may write (also through a symbolic link,
 // which stays a link: the file it names is replaced). Anything else (a directory, a device, a
-// FIFO, a socket, a link to nothing, a read-only file) is refused before the run.
+// FIFO, a socket, a link to nothing, a read-only file) is refused before the run. A finished
+// file keeps the permissions of the one it replaces.
 #pragma once
 
 #include <cstdio>
