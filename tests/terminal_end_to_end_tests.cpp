@@ -315,5 +315,30 @@ TEST(TerminalEndToEnd, BuiltDemoLeavesItsEndTextAboveThePrompt) {
     expect_terminal_restored(pane, dir);
 }
 
+TEST(TerminalEndToEnd, BuiltDemoPausesAndEndsOnTheViewersKeys) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    if (!testing::path_exists(built_archive)) GTEST_SKIP() << "no " << built_archive;
+    TempDir dir;
+    TmuxPane pane(dir, script(dir, "", built_demo("-noconfig -vsync3 -nosound --start=plasma_greetings")));
+    ASSERT_TRUE(pane.started());
+    // The seek lands in mode 13h: half blocks.
+    ASSERT_TRUE(pane.wait_for("\u2580", 15000)) << pane.screen();
+    // P pauses: the word in the bottom row, the picture standing still; P again goes on.
+    pane.send("p");
+    ASSERT_TRUE(pane.wait_for(" paused")) << pane.screen();
+    const std::string paused = pane.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(pane.screen(), paused);
+    pane.send("p");
+    EXPECT_TRUE(TmuxPane::poll_until([&] { return pane.screen().find(" paused") == std::string::npos; }, 5000));
+    // Q: the end screen, as at the show's end; Esc during it finishes at once.
+    pane.send("q");
+    ASSERT_TRUE(pane.wait_for("thank you for watching", 15000)) << pane.screen();
+    pane.send("Escape");
+    ASSERT_TRUE(pane.wait_for("status=0", 15000)) << pane.screen();
+    EXPECT_NE(pane.screen().find("thank you for watching"), std::string::npos);
+    expect_terminal_restored(pane, dir);
+}
+
 }  // namespace
 }  // namespace hollomer

@@ -8,7 +8,9 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/front_end.h"
 #include "host/window/sdl_window.h"
@@ -19,6 +21,8 @@
 #include "host/window/window_layout.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "support/run_helpers.h"
+#include "support/test_archive.h"
 
 namespace hollomer {
 namespace {
@@ -472,6 +476,25 @@ TEST_F(OffscreenWindow, FrontEndTakesKeysAndEndsOnCloseAndCtrlC) {
     expect_end("SIGTERM", [] { std::raise(SIGTERM); }, 143);
     clear_stop_signal();
     EXPECT_TRUE(m.keys.empty());
+}
+
+TEST_F(OffscreenWindow, ViewerKeysInAWholeRun) {
+    if (!testing::path_exists(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN")) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    // From the last scene's start: a pause (the next key resumes it after a second), Esc to the
+    // end screen, Esc again to finish it at once.
+    const int status = testing::run_hollomer({"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig",
+                                              "-vsync3", "-nosound", "--start=flag_memorial",
+                                              "--keys=pause@11620,p,esc@11650,esc@11700",
+                                              "--frame-log=" + dir.file("frames.log")});
+    EXPECT_EQ(status, 0);
+    std::istringstream log(testing::read_text_file(dir.file("frames.log")));
+    std::vector<std::string> scenes;
+    std::string line, last;
+    for (; std::getline(log, line); last = line)
+        if (line.starts_with("scene ")) scenes.push_back(line.substr(0, line.find(' ', 6)));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"scene flag_memorial", "scene end_screen"}));
+    EXPECT_NE(last.find(" text "), std::string::npos) << last;
 }
 
 TEST(WindowFrontEnd, NoDisplayMeansNoWindow) {
