@@ -43,25 +43,42 @@ std::string demo_directory(const testing::TempDir& dir) {
     return dir.path();
 }
 
+struct PaneRun {
+    std::string screen;
+    std::string cursor;
+};
+
+// Runs the program with these arguments in a tmux pane of the given size and returns what the
+// pane shows when it has ended.
+PaneRun run_in_pane(const testing::TempDir& dir, const std::string& arguments, int columns, int rows) {
+    const std::string tmux = "tmux -L hollomer-end-" + std::to_string(::getpid()) + "-" + std::to_string(columns) +
+                             " -f /dev/null";
+    std::ofstream(dir.file("run.sh")) << "export TERM=tmux-256color\n"
+                                      << HOLLOMER_BUILD_DIR << "/hollomer " << arguments << "\necho $? > "
+                                      << dir.file("status") << "\nsleep 60\n";
+    PaneRun run;
+    if (std::system((tmux + " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+                     " -s end 'sh " + dir.file("run.sh") + "' >/dev/null 2>&1")
+                        .c_str()) != 0)
+        return run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!testing::path_exists(dir.file("status")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run.screen = testing::command_output(tmux + " capture-pane -p -t end");
+    run.cursor = testing::command_output(tmux + " display-message -p -t end '#{cursor_x},#{cursor_y}'");
+    std::system((tmux + " kill-server >/dev/null 2>&1").c_str());
+    return run;
+}
+
 TEST(EndTextOnTerminal, StaysAfterTheProgramWithTheCursorAtRow23) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     testing::TempDir dir;
     const std::string demo_dir = demo_directory(dir);
     const std::vector<std::string> expected = testing::end_text_rows(demo_dir);
-    const std::string tmux = "tmux -L hollomer-end-" + std::to_string(::getpid()) + " -f /dev/null";
-    std::ofstream(dir.file("run.sh")) << "export TERM=tmux-256color\n"
-                                      << HOLLOMER_BUILD_DIR << "/hollomer --headless -noconfig --dir=" << demo_dir
-                                      << "\necho $? > " << dir.file("status") << "\nsleep 60\n";
-    ASSERT_EQ(std::system((tmux + " new-session -d -x 100 -y 40 -s end 'sh " + dir.file("run.sh") +
-                           "' >/dev/null 2>&1").c_str()),
-              0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!testing::path_exists(dir.file("status")) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::string screen = testing::command_output(tmux + " capture-pane -p -t end");
-    const std::string cursor = testing::command_output(tmux + " display-message -p -t end '#{cursor_x},#{cursor_y}'");
-    std::system((tmux + " kill-server >/dev/null 2>&1").c_str());
+    const PaneRun run = run_in_pane(dir, "--headless -noconfig --dir=" + demo_dir, 100, 40);
+    const std::string& screen = run.screen;
+    const std::string& cursor = run.cursor;
 
     std::ifstream status_file(dir.file("status"));
     int status = -1;
@@ -92,19 +109,7 @@ TEST(EndTextOnTerminal, NarrowTerminalGetsEachRowCutNotWrapped) {
     testing::TempDir dir;
     const std::string demo_dir = demo_directory(dir);
     const std::vector<std::string> expected = testing::end_text_rows(demo_dir);
-    const std::string tmux = "tmux -L hollomer-narrow-" + std::to_string(::getpid()) + " -f /dev/null";
-    std::ofstream(dir.file("run.sh")) << "export TERM=tmux-256color\n"
-                                      << HOLLOMER_BUILD_DIR << "/hollomer --headless -noconfig --start=end_screen --dir="
-                                      << demo_dir << "\necho $? > " << dir.file("status") << "\nsleep 60\n";
-    ASSERT_EQ(std::system((tmux + " new-session -d -x 50 -y 40 -s end 'sh " + dir.file("run.sh") +
-                           "' >/dev/null 2>&1").c_str()),
-              0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!testing::path_exists(dir.file("status")) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::string screen = testing::command_output(tmux + " capture-pane -p -t end");
-    std::system((tmux + " kill-server >/dev/null 2>&1").c_str());
+    const std::string screen = run_in_pane(dir, "--headless -noconfig --start=end_screen --dir=" + demo_dir, 50, 40).screen;
 
     std::istringstream lines(screen);
     std::string line;

@@ -61,6 +61,14 @@ int64_t clock_wait_retrace(Clock& clock) {
     return target;
 }
 
+int64_t retrace_number_at(int64_t now_us) {
+    if (now_us <= 0) return 0;
+    int64_t n = static_cast<int64_t>(std::floor(static_cast<double>(now_us) * retrace_hz / 1e6));
+    while (retrace_start_us(n + 1) <= now_us) ++n;
+    while (n > 0 && retrace_start_us(n) > now_us) --n;
+    return n;
+}
+
 bool clock_in_retrace(Clock& clock) {
     int64_t now = clock_now(clock);
     int64_t n = static_cast<int64_t>(std::floor(static_cast<double>(now) * retrace_hz / 1e6));

@@ -55,6 +55,9 @@ uint32_t clock_bios_ticks(Clock& clock);
 // Seconds since midnight, advancing with the timer tick as the BIOS clock does.
 float clock_time_of_day(Clock& clock);
 
+// The VGA frame shown at emulated time now_us: the number of retraces started by then.
+int64_t retrace_number_at(int64_t now_us);
+
 // Emulated microseconds of the n-th retrace start (n = 1 for the first one after time 0).
 int64_t retrace_start_us(int64_t n);
 

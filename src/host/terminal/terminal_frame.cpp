@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <string>
 
 #include "host/display/cp437.h"
@@ -15,15 +14,6 @@ namespace {
 
 constexpr char32_t upper_half_block = U'\u2580';
 constexpr int text_row_bytes = text_columns * 2;
-
-// The VGA frame shown at emulated time t: the number of retraces started by then.
-int64_t retrace_count_at(int64_t now_us) {
-    if (now_us <= 0) return 0;
-    int64_t n = static_cast<int64_t>(std::floor(static_cast<double>(now_us) * retrace_hz / 1e6));
-    while (retrace_start_us(n + 1) <= now_us) ++n;
-    while (n > 0 && retrace_start_us(n) > now_us) --n;
-    return n;
-}
 
 // The attribute's colour numbers are in the PC's order (blue = 1, red = 4); ANSI's are in the
 // other order (red = 1, blue = 4).
@@ -121,7 +111,7 @@ void compose_mode13h(const Machine& m, TerminalColours colours, TerminalGrid& gr
 // A terminal too small for the 80x25 cells: a line that says so, and the text screen below it
 // as a picture, small but with its colours, so that a menu's highlight can still be followed.
 void compose_small_text(const Machine& m, TerminalColours colours, TerminalGrid& grid) {
-    const TextRenderOptions options = text_blink_phases(retrace_count_at(m.clock.now_us), 8);
+    const TextRenderOptions options = text_blink_phases(retrace_number_at(m.clock.now_us), 8);
     const int width = text_render_width(options);
     std::vector<uint8_t> rgb(3 * static_cast<size_t>(width) * text_render_height);
     render_text_rgb24(m, options, rgb);

@@ -292,14 +292,6 @@ bool is_software_rasterizer(std::string_view gl_renderer) {
     return false;
 }
 
-int64_t retrace_number_at(int64_t now_us) {
-    if (now_us <= 0) return 0;
-    int64_t n = static_cast<int64_t>(std::floor(static_cast<double>(now_us) * retrace_hz / 1e6));
-    while (retrace_start_us(n + 1) <= now_us) ++n;
-    while (n > 0 && retrace_start_us(n) > now_us) --n;
-    return n;
-}
-
 bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::string& why_not) {
     w = SdlWindow{};
     // The program's own handlers take Ctrl+C; presentation never waits for the monitor.

@@ -117,7 +117,5 @@ PictureRect sdl_window_picture(const SdlWindow& w);
 // The renderer's output as 0xAARRGGBB words (after sdl_window_draw), for checks.
 std::vector<uint32_t> sdl_window_read_pixels(SdlWindow& w, int& width, int& height);
 
-// The VGA frame shown at emulated time now_us: the number of retraces started by then.
-int64_t retrace_number_at(int64_t now_us);
 
 }  // namespace hollomer
