@@ -62,6 +62,11 @@ void open_device(AudioSession& s) {
     s.realtime = open_realtime_audio(s.soundfont, s.fast_opl, pc().clock.wall_start, why);
     if (!s.realtime && s.notice) s.notice("no audio device (" + why + "); playing silently");
     if (s.realtime) realtime_audio_set_gain(*s.realtime, s.gain);
+    // Opened by a seek's first sound (--start): silent until it arrives, as a seek later is.
+    if (s.realtime && s.catching_up) {
+        realtime_audio_hold(*s.realtime);
+        s.realtime_catch_up = make_renderer(s, true);
+    }
 }
 
 // A message that sets a MIDI channel up rather than playing a note: what a synthesizer must
