@@ -43,6 +43,18 @@ std::vector<uint8_t> one_note_song(uint8_t cell, int rows, const std::string& in
     return testing::build_fmt(song);
 }
 
+// The song from its start for `frames` retraces, on the device the options name.
+void play_song(int frames) {
+    EXPECT_EQ(music_init(), -1);
+    reserve_pattern_cells(run_state().pattern_cells, song_size(song_name, 0), song_size(song_name, 1));
+    load_song(song_name);
+    music_seek(0, 0);
+    for (int i = 0; i < frames; ++i) {
+        music_tick();
+        wait_retrace();
+    }
+}
+
 // Plays the song headless on the given device for `frames` retraces, writing the WAV (and the
 // other outputs when given); returns the WAV's bytes.
 std::vector<char> play_headless(const testing::TempDir& dir, const std::vector<uint8_t>& fmt,
@@ -58,14 +70,7 @@ std::vector<char> play_headless(const testing::TempDir& dir, const std::vector<u
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(session) << error;
     if (!session) return {};
-    EXPECT_EQ(music_init(), -1);
-    reserve_pattern_cells(run_state().pattern_cells, song_size(song_name, 0), song_size(song_name, 1));
-    load_song(song_name);
-    music_seek(0, 0);
-    for (int i = 0; i < frames; ++i) {
-        music_tick();
-        wait_retrace();
-    }
+    play_song(frames);
     std::vector<std::string> problems;
     finish_audio_session(*session, problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
@@ -137,14 +142,7 @@ std::vector<SoundEvent> recorded_events(const testing::TempDir& dir, const std::
     auto hardware = std::make_shared<SoundHardware>();
     hardware->sink = [&events](SoundEvent&& e) { events.push_back(std::move(e)); };
     attach_sound_hardware(hardware);
-    EXPECT_EQ(music_init(), -1);
-    reserve_pattern_cells(run_state().pattern_cells, song_size(song_name, 0), song_size(song_name, 1));
-    load_song(song_name);
-    music_seek(0, 0);
-    for (int i = 0; i < frames; ++i) {
-        music_tick();
-        wait_retrace();
-    }
+    play_song(frames);
     end_us = pc().clock.now_us;
     hardware->sink = nullptr;
     return events;
