@@ -9,6 +9,8 @@ pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+# Video export: FFmpeg's libraries, with the encoders Debian builds in (libx264, libvpx, libopus).
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
 
 # The demo's music needs nothing but the emulated PC; the FM chip's sound (Nuked OPL3 from
 # adplug) is made in the host.

@@ -497,6 +497,36 @@ TEST_F(OffscreenWindow, ViewerKeysInAWholeRun) {
     EXPECT_NE(last.find(" text "), std::string::npos) << last;
 }
 
+TEST_F(OffscreenWindow, CaptureKeysGoToTheSessionNotToTheDemo) {
+    HostOptions options;
+    options.front_end = FrontEndKind::window;
+    options.scale = 1;
+    Machine& m = pc();
+    std::string why_not;
+    auto fe = open_window_front_end(options, why_not);
+    ASSERT_TRUE(fe) << why_not;
+    std::vector<std::pair<int, int>> screenshots;
+    int record_keys = 0;
+    fe->on_screenshot_key = [&](const Machine&, int width, int height) { screenshots.emplace_back(width, height); };
+    fe->on_record_key = [&](const Machine&) { ++record_keys; };
+    fe->present(m);
+    for (int mod : {int{KMOD_LCTRL}, KMOD_LCTRL | KMOD_LALT, KMOD_RCTRL | KMOD_LSHIFT, int{KMOD_NONE}}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_F5;
+        e.key.keysym.mod = static_cast<uint16_t>(mod);
+        SDL_PushEvent(&e);
+    }
+    fe->poll_input(m);
+    ASSERT_EQ(screenshots.size(), 1u);
+    EXPECT_EQ(screenshots[0], std::make_pair(320, 240));   // the picture as the window shows it
+    EXPECT_EQ(record_keys, 2);
+    ASSERT_EQ(m.keys.size(), 1u);   // plain F5 is the demo's
+    EXPECT_EQ(m.keys[0].scan_code, 0x3F);
+    m.keys.clear();
+    fe->close(m, 0);
+}
+
 TEST(WindowFrontEnd, NoDisplayMeansNoWindow) {
     struct Case {
         const char* what;

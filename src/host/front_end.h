@@ -19,6 +19,10 @@ struct FrontEnd {
     // and the viewer's toggle between whole steps and the largest picture that fits.
     std::function<void(const std::string& status)> show_status;
     std::function<void()> toggle_scaling;
+    // Set by the session where a front end has capture keys (the window): a screenshot at
+    // the size the picture is shown, and recording started or stopped.
+    std::function<void(const Machine&, int width, int height)> on_screenshot_key;
+    std::function<void(const Machine&)> on_record_key;
 };
 
 // A window on the desktop, or nullptr with why_not saying why none could be opened.

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "host/capture/video_settings.h"
+
 namespace hollomer {
 namespace {
 
@@ -122,8 +124,49 @@ const std::vector<OptionSpec>& option_specs() {
              o.opl = std::string(v);
              return true;
          }},
+        {"video", true, "FILE", "write the run as a video with its sound (.mp4, .mkv, .webm); runs headless",
+         [](HostOptions& o, std::string_view v) { o.video = std::string(v); return !v.empty(); }},
+        {"video-size", true, "WxH", "the video's 4:3 picture size (default 1440x1080)",
+         [](HostOptions& o, std::string_view v) { o.video_size = std::string(v); return true; }},
+        {"video-quality", true, "N", "the video codec's CRF: lower is better (default 16; .webm 20)",
+         [](HostOptions& o, std::string_view v) {
+             int64_t n = 0;
+             if (!parse_int(v, n) || n < 0 || n > 63) return false;
+             o.video_quality = static_cast<int>(n);
+             return true;
+         }},
+        {"video-lossless", false, "", "video frames exactly as the display's pixels, scaled (RGB)",
+         [](HostOptions& o, std::string_view) { o.video_lossless = true; return true; }},
     };
     return specs;
+}
+
+// What the video options say together: --video's file runs headless, and the picture options
+// mean nothing without it.
+void check_video_options(ParsedCommandLine& result) {
+    HostOptions& o = result.host;
+    if (!o.video) {
+        if (o.video_quality || o.video_lossless || o.video_size)
+            result.errors.push_back("--video-size, --video-quality and --video-lossless need --video=FILE");
+        return;
+    }
+    std::string error;
+    if (o.video_size && !parse_video_size(*o.video_size, o.video_width, o.video_height, error))
+        result.errors.push_back(error);
+    const auto container = video_container_for(*o.video);
+    if (!container) {
+        result.errors.push_back("--video: " + *o.video + " does not end in .mp4, .mkv or .webm");
+        return;
+    }
+    if (o.front_end == FrontEndKind::window || o.front_end == FrontEndKind::terminal)
+        result.errors.push_back("--video runs headless; it cannot be combined with --window or --terminal");
+    const VideoQualityRange range = video_quality_range(*container);
+    if (o.video_quality && *o.video_quality > range.highest)
+        result.errors.push_back("--video-quality: " + std::to_string(*o.video_quality) + " is above " +
+                                std::to_string(range.highest) + ", the codec's largest");
+    if (o.video_quality && o.video_lossless)
+        result.errors.push_back("--video-quality and --video-lossless cannot be combined");
+    o.front_end = FrontEndKind::headless;
 }
 
 // Edits (insertions, deletions, substitutions) that turn a into b.
@@ -211,6 +254,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
             result.tail += word;
         }
     }
+    check_video_options(result);
     return result;
 }
 

@@ -48,6 +48,12 @@ struct HostOptions {
     std::optional<std::string> midi_port;
     std::optional<std::string> soundfont;
     std::string opl = "nuked";
+    std::optional<std::string> video;     // --video=FILE: a headless run recorded to FILE
+    std::optional<std::string> video_size;  // as given; checked into video_width and video_height
+    int video_width = 1440;
+    int video_height = 1080;
+    std::optional<int> video_quality;
+    bool video_lossless = false;
 };
 
 struct ParsedCommandLine {

@@ -29,6 +29,8 @@ public:
     // The .part file, open for writing (nullptr when not open).
     std::FILE* file() const { return file_; }
     const std::string& name() const { return name_; }
+    // The .part file's path, for a writer that opens it again by name (FFmpeg's muxers).
+    const std::string& part_name() const { return part_; }
     bool is_open() const { return file_ != nullptr; }
 
     // Close and rename into place. written: the writer's own verdict (everything went out). False,

@@ -16,7 +16,9 @@
 #include "driver/options.h"
 #include "host/capture/frame_log.h"
 #include "host/capture/run_output.h"
+#include "host/capture/key_capture.h"
 #include "host/capture/screenshots.h"
+#include "host/capture/video_output.h"
 #include "host/data_directory.h"
 #include "host/dos_prompt.h"
 #include "host/front_end.h"
@@ -27,6 +29,7 @@
 #include "host/viewer_keys.h"
 #include "host/terminal/ansi_text.h"
 #include "music/music.h"
+#include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -100,6 +103,14 @@ struct Session {
     uint16_t mpu_base = 0x330;            // where the emulated MPU-401 answers
 };
 
+// The outputs that take the display at moments of the heard time line (the video).
+void tell_display_time(Session& s, int64_t retrace, int64_t run_us) {
+    if (s.viewer.catching_up || !s.audio) return;
+    const int64_t heard_us = heard_time_us(*s.audio, run_us);
+    for (auto& output : s.outputs)
+        if (output.on_display_time) output.on_display_time(s.m, retrace, heard_us);
+}
+
 // A line about the run that does not stop it. A terminal that shows the demo would draw over
 // it, so there it waits for the end.
 void notice(Session& s, const std::string& line) {
@@ -167,7 +178,48 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
         }
         outputs.push_back(std::move(*shots));
     }
+    if (options.video) {
+        VideoSettings settings;
+        settings.path = *options.video;
+        settings.container = video_container_for(settings.path).value_or(VideoContainer::mp4);
+        settings.width = options.video_width;
+        settings.height = options.video_height;
+        settings.quality = options.video_quality;
+        settings.lossless = options.video_lossless;
+        std::string error;
+        auto video = open_video_output(settings, error);
+        if (!video) {
+            std::cerr << "hollomer: " << error << "\n";
+            return false;
+        }
+        outputs.push_back(std::move(*video));
+    }
     return true;
+}
+
+// A front end with capture keys (the window) takes screenshots and recordings of what it
+// shows; recordings take the soundtrack, so it is rendered beside the audio device's.
+void attach_key_capture(Session& s) {
+    if (!s.front_end || s.front_end->name != "window") return;
+    KeyCaptureOutput keys = key_capture_output();
+    std::shared_ptr<KeyCapture> capture = keys.capture;
+    s.outputs.push_back(std::move(keys.output));
+    s.front_end->on_screenshot_key = [capture](const Machine& m, int width, int height) {
+        capture_screenshot(*capture, m, width, height);
+    };
+    s.front_end->on_record_key = [capture](const Machine& m) { toggle_recording(*capture, m); };
+}
+
+// The soundtrack for the outputs that take it (on the sound's thread), or nullptr when none
+// does.
+SoundListener sound_for_outputs(Session& s) {
+    bool wanted = false;
+    for (auto& output : s.outputs) wanted = wanted || output.on_sound;
+    if (!wanted) return nullptr;
+    return [&s](const float* frames, size_t count) {
+        for (auto& output : s.outputs)
+            if (output.on_sound) output.on_sound(frames, count);
+    };
 }
 
 bool read_key_script(const HostOptions& options, KeyFeed& feed) {
@@ -244,6 +296,7 @@ void arrive(Session& s) {
     if (!s.headless) clock_switch_source(s.m.clock, TimeSource::real_time);
     audio_session_caught_up(*s.audio, s.m.clock.now_us);
     set_status(s, "");
+    tell_display_time(s, s.m.clock.retrace_starts_passed, s.m.clock.now_us);
 }
 
 // While a seek catches up nothing is shown, but Ctrl+C and closing the window still work;
@@ -461,6 +514,7 @@ void attach_hooks(Session& s, bool usage_only) {
     else
         hooks.on_tick_read = [&s] { stop_if_signalled(s); };
     hooks.on_scene_start = [&s](const char* name) { on_scene_start(s, name); };
+    hooks.on_retrace_start = [&s](int64_t retrace) { tell_display_time(s, retrace, retrace_start_us(retrace)); };
     hooks.on_key_poll_empty = [&s] { on_key_poll_empty(s); };
     hooks.on_print_line = [&s](const std::string& line) { s.last_printed_line = line; };
     if (usage_only)
@@ -575,11 +629,13 @@ int run_session(const ParsedCommandLine& command_line) {
     FrontEndChoice choice = choose_front_end(options, usage_only);
     if (choice.failed) return 1;
     s.front_end = std::move(choice.front_end);
+    attach_key_capture(s);
     s.headless = !s.front_end;
 
     power_on(command_line, directory, s.headless);
     std::vector<std::string> audio_notices;
-    AudioSessionPtr audio = start_audio_session(options, !s.headless, std::move(sound_files), audio_notices, error);
+    AudioSessionPtr audio = start_audio_session(options, !s.headless, std::move(sound_files), audio_notices, error,
+                                                sound_for_outputs(s));
     if (!audio) {
         std::cerr << "hollomer: " << error << "\n";
         return 1;
@@ -596,6 +652,8 @@ int run_session(const ParsedCommandLine& command_line) {
         clear_stop_signal();
         catch_stop_signals();
     }
+    // Frame 0 of a video is the display as the run begins (with --start, where it arrives).
+    if (!seek) tell_display_time(s, 0, 0);
     int status = 0;
     for (;;) {
         attach_hooks(s, usage_only);

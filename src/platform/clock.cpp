@@ -28,6 +28,7 @@ int64_t retrace_start_us(int64_t n) {
 void clock_reset(Clock& clock, TimeSource source) {
     clock = Clock{};
     clock.source = source;
+    clock.next_retrace_start_us = retrace_start_us(1);
     clock.wall_start = std::chrono::steady_clock::now();
 }
 

@@ -25,6 +25,10 @@ struct Clock {
     TimeSource source = TimeSource::virtual_time;
     int64_t now_us = 0;                              // emulated time
     int64_t retraces = 0;                            // retrace waits completed
+    // Retrace starts that emulated time has reached, waited for or not, and the time of the
+    // next one (set by clock_reset).
+    int64_t retrace_starts_passed = 0;
+    int64_t next_retrace_start_us = INT64_MAX;
     std::chrono::steady_clock::time_point wall_start{};
 };
 

@@ -76,4 +76,12 @@ void reset_machine(TimeSource source) {
     m.hooks = HostHooks{};
 }
 
+void announce_retrace_starts(Machine& m) {
+    while (m.clock.now_us >= m.clock.next_retrace_start_us) {
+        const int64_t n = ++m.clock.retrace_starts_passed;
+        m.clock.next_retrace_start_us = retrace_start_us(n + 1);
+        if (m.hooks.on_retrace_start) m.hooks.on_retrace_start(n);
+    }
+}
+
 }  // namespace hollomer

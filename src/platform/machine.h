@@ -63,6 +63,10 @@ inline constexpr KeyPress pause_key{0, 0xFF};
 // Called by the platform so that the host can do its part; all optional.
 struct HostHooks {
     std::function<void()> on_retrace;                // after every wait_retrace, display settled
+    // Emulated time has reached the start of retrace n (1 for the first), whether or not the
+    // program waits for it; the display is as it stood then. Once per n, in order, and before
+    // the on_retrace of a wait that ends there.
+    std::function<void(int64_t retrace)> on_retrace_start;
     std::function<void()> on_key_poll_empty;         // read_key found nothing pending
     std::function<void()> on_tick_read;              // the program read the BIOS tick counter
     std::function<void(const char* scene)> on_scene_start;
@@ -101,6 +105,11 @@ Machine& pc();
 // Fresh power-on state: text mode, cleared memories, default DAC, no devices, no hooks, the
 // clock at zero with the given time source.
 void reset_machine(TimeSource source = TimeSource::virtual_time);
+
+// Calls on_retrace_start for every retrace start that emulated time has passed since the last
+// call. The platform calls it whenever its clock moves; a host that moves the clock itself
+// (reading it in real time) calls it after.
+void announce_retrace_starts(Machine& m);
 
 // The VGA's default 256-colour palette (mode 13h after a BIOS mode set).
 const std::array<uint8_t, 768>& vga_default_palette();

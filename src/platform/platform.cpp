@@ -106,6 +106,7 @@ void wait_retrace() {
     while (port_in(vga_input_status_port) & input_status_retrace_bit) {
     }
     clock_wait_retrace(pc().clock);
+    announce_retrace_starts(pc());
     port_in(vga_input_status_port);
     if (pc().hooks.on_retrace) pc().hooks.on_retrace();
 }
@@ -206,11 +207,16 @@ void fill_rectangle(int x1, int y1, int x2, int y2, uint8_t colour) {
         for (int x = x1; x <= x2; ++x) pc().vga[y * screen_width + x] = colour;
 }
 
-float time_of_day() { return clock_time_of_day(pc().clock); }
+float time_of_day() {
+    const float seconds = clock_time_of_day(pc().clock);
+    announce_retrace_starts(pc());
+    return seconds;
+}
 
 uint16_t read_tick_counter() {
     if (pc().hooks.on_tick_read) pc().hooks.on_tick_read();
     uint32_t ticks = clock_bios_ticks(pc().clock);
+    announce_retrace_starts(pc());
     uint8_t high = static_cast<uint8_t>(ticks >> 8);
     uint8_t low = static_cast<uint8_t>(ticks);
     return static_cast<uint16_t>(high * 256 + low);

@@ -57,6 +57,7 @@ bool vga_read(Machine& m, uint16_t port, uint8_t& value) {
 void port_out(uint16_t port, uint8_t value) {
     Machine& m = pc();
     clock_port_access(m.clock);
+    announce_retrace_starts(m);
     if (vga_write(m, port, value)) return;
     for (auto& device : m.devices)
         if (device.write && device.write(port, value)) return;
@@ -65,6 +66,7 @@ void port_out(uint16_t port, uint8_t value) {
 uint8_t port_in(uint16_t port) {
     Machine& m = pc();
     clock_port_access(m.clock);
+    announce_retrace_starts(m);
     uint8_t value = 0xFF;
     if (vga_read(m, port, value)) return value;
     for (auto& device : m.devices)

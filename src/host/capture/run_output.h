@@ -1,7 +1,9 @@
-// Capture: what a run records of its display as it goes (the frame log, screenshots), each an
+// Capture: what a run records as it goes (the frame log, screenshots, video), each an
 // output told of the run's events by the session.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,14 @@ namespace hollomer {
 // outputs were attached.
 struct RunOutput {
     std::function<void(const Machine&)> on_retrace;                       // display settled
+    // The display as it stands at a moment of the heard time line (the WAV file's: the run's
+    // time, going on across seeks): where it begins (time 0, or where --start arrives), at
+    // every retrace start that emulated time passes (waited for or not) and where a seek
+    // arrives. retrace: the VGA frame shown, which the blinking follows.
+    std::function<void(const Machine&, int64_t retrace, int64_t heard_us)> on_display_time;
+    // The soundtrack as heard, in order: interleaved stereo floats at 48,000 Hz from heard time
+    // 0, as the WAV file gets it. Called on the sound's own thread.
+    std::function<void(const float* frames, size_t count)> on_sound;
     std::function<void(const Machine&, const char* scene)> on_scene_start;
     // The run has ended: complete the output; anything that went wrong is one line each, and
     // every line is a failure to write it (the run then ends with status 1).

@@ -117,7 +117,8 @@ bool open_sound_files(const HostOptions& options, SoundFiles& files, std::string
 }
 
 AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, SoundFiles files,
-                                    std::vector<std::string>& notices, std::string& error) {
+                                    std::vector<std::string>& notices, std::string& error,
+                                    SoundListener listener) {
     AudioSessionPtr s(new AudioSession);
     s->real_time = real_time;
     s->fast_opl = options.opl == "fast";
@@ -144,8 +145,9 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
     if (files.wav.is_open()) {
         s->wav = wav_open(std::move(files.wav), error);
         if (!s->wav) return nullptr;
-        s->wav_render = start_wav_render_thread({soundfont, s->fast_opl, s->gain}, *s->wav);
     }
+    if (s->wav || listener)
+        s->wav_render = start_wav_render_thread({soundfont, s->fast_opl, s->gain, std::move(listener)}, s->wav);
     if (files.midi_file.is_open()) {
         s->midi_recording.emplace();
         s->midi_file = std::move(files.midi_file);
@@ -233,6 +235,8 @@ void audio_session_caught_up(AudioSession& s, int64_t now_us) {
     s.caught_events.clear();
 }
 
+int64_t heard_time_us(const AudioSession& s, int64_t run_us) { return run_us + s.midi_file_offset_us; }
+
 bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
     s.hardware->sink = nullptr;
     s.hardware->on_access = nullptr;
@@ -250,6 +254,8 @@ bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
         // A seek that never arrived has heard nothing since it began.
         wav_render_finish(*s.wav_render, pc().clock.now_us, !s.catching_up, problems);
         s.wav_render.reset();
+    }
+    if (s.wav) {
         WavFile* wav = std::exchange(s.wav, nullptr);
         if (!wav_close(wav, error)) failed();
     }

@@ -4,6 +4,7 @@
 // makes to the audio device, the MIDI synthesizer or port, and the files asked for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,8 +34,17 @@ bool open_sound_files(const HostOptions& options, SoundFiles& files, std::string
 // Call after reset_machine. real_time: play on an audio device. Problems that leave the demo
 // playing (no audio device, no soundfont) go to notices, one line each, for the caller to
 // show; a file that cannot be written is an error (nullptr, error set).
+//
+// listener, when set, hears the soundtrack as the WAV file gets it (interleaved stereo floats
+// at 48,000 Hz, in order; on a thread of its own), whether or not there is a WAV file.
+using SoundListener = std::function<void(const float* frames, size_t count)>;
 AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, SoundFiles files,
-                                    std::vector<std::string>& notices, std::string& error);
+                                    std::vector<std::string>& notices, std::string& error,
+                                    SoundListener listener = nullptr);
+
+// The time on the heard time line (the WAV file's: it goes on across seeks) of the run's
+// emulated time run_us.
+int64_t heard_time_us(const AudioSession& session, int64_t run_us);
 
 // Where problems met later go (the audio device, opened at the first sound, that will not
 // open), one line each.

@@ -65,7 +65,8 @@ void write_ready(WavRenderThread& t, int64_t until_frame = INT64_MAX) {
         if (got == 0) break;
         if (t.settings.gain != 1.0f)
             for (size_t i = 0; i < 2 * got; ++i) t.frames[i] *= t.settings.gain;
-        wav_write(*t.wav, t.frames.data(), got);
+        if (t.wav) wav_write(*t.wav, t.frames.data(), got);
+        if (t.settings.listener) t.settings.listener(t.frames.data(), got);
     }
 }
 
@@ -142,10 +143,10 @@ void WavRenderThreadDeleter::operator()(WavRenderThread* t) const {
     delete t;
 }
 
-WavRenderThreadPtr start_wav_render_thread(const WavRenderSettings& settings, WavFile& wav) {
+WavRenderThreadPtr start_wav_render_thread(const WavRenderSettings& settings, WavFile* wav) {
     WavRenderThreadPtr t(new WavRenderThread);
     t->settings = settings;
-    t->wav = &wav;
+    t->wav = wav;
     t->renderer = make_renderer(settings);
     t->waiting.reserve(batch_steps);
     t->thread = std::thread([raw = t.get()] { run(*raw); });

@@ -5,6 +5,8 @@
 // does each step exactly as the demo thread would have, so the file is the same.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,8 @@ struct WavRenderSettings {
     std::optional<std::string> soundfont;   // MIDI by the synthesizer when set
     bool fast_opl = false;
     float gain = 1.0f;
+    // Hears what the file gets (interleaved stereo floats at 48,000 Hz), on the thread.
+    std::function<void(const float* frames, size_t count)> listener;
 };
 
 struct WavRenderThread;
@@ -27,8 +31,9 @@ struct WavRenderThreadDeleter {
 };
 using WavRenderThreadPtr = std::unique_ptr<WavRenderThread, WavRenderThreadDeleter>;
 
-// Renders into wav, which stays the caller's to close after wav_render_finish.
-WavRenderThreadPtr start_wav_render_thread(const WavRenderSettings& settings, WavFile& wav);
+// Renders into wav (when given), which stays the caller's to close after wav_render_finish,
+// and to the settings' listener.
+WavRenderThreadPtr start_wav_render_thread(const WavRenderSettings& settings, WavFile* wav);
 
 // The next event. Waits only when far more steps are waiting than the thread has taken.
 void wav_render_event(WavRenderThread& thread, SoundEvent&& event);

@@ -499,6 +499,10 @@ WindowRequest sdl_window_pump(SdlWindow& w, Machine& m, int64_t retrace) {
                     if (!e.key.repeat && m.keys.size() < bios_key_buffer_size) m.keys.push_back(pause_key);
                     break;
                 }
+                if (ctrl && key == SDL_SCANCODE_F5) {
+                    if (!e.key.repeat) ++(alt || (mod & KMOD_SHIFT) ? w.record_keys : w.screenshot_keys);
+                    break;
+                }
                 if (auto k = bios_key(key, mod); k && m.keys.size() < bios_key_buffer_size)
                     m.keys.push_back(*k);
                 break;

@@ -71,6 +71,11 @@ struct SdlWindow {
     SurfacePicture own;                       // the program's own drawing, when chosen
     bool awaiting_frame = false;              // the window manager's frame may still shrink the step
     uint32_t opened_ticks = 0;
+    // Capture keys pressed since the front end last looked: Ctrl+F5 (a screenshot) and
+    // Ctrl+Alt+F5 or Ctrl+Shift+F5 (start or stop recording; desktops that switch consoles on
+    // Ctrl+Alt+F5 never pass it on).
+    int screenshot_keys = 0;
+    int record_keys = 0;
 };
 
 // What the user asked for in the window since the last pump.

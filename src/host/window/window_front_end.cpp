@@ -16,7 +16,19 @@ namespace {
 
 struct WindowSession {
     SdlWindow window;
+    FrontEnd* front_end = nullptr;   // for the session's capture callbacks
 };
+
+void take_capture_keys(WindowSession& s, const Machine& m) {
+    SdlWindow& w = s.window;
+    for (; w.screenshot_keys > 0; --w.screenshot_keys)
+        if (s.front_end->on_screenshot_key) {
+            const PictureRect picture = sdl_window_picture(w);
+            s.front_end->on_screenshot_key(m, picture.width, picture.height);
+        }
+    for (; w.record_keys > 0; --w.record_keys)
+        if (s.front_end->on_record_key) s.front_end->on_record_key(m);
+}
 
 [[noreturn]] void stop(int signal_number) {
     std::cerr << "hollomer: " << (signal_number == SIGTERM ? "terminated" : "interrupted") << "\n";
@@ -42,6 +54,7 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     catch_stop_signals();
 
     auto front_end = std::make_unique<FrontEnd>();
+    session->front_end = front_end.get();
     front_end->name = "window";
     front_end->present = [session](const Machine& m) {
         stop_if_asked();
@@ -52,11 +65,13 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
         // While the demo waits for a key no retrace passes; the clock still follows the wall
         // clock here, so that the cursor and blinking text keep the VGA's rhythm.
         clock_now(m.clock);
+        announce_retrace_starts(m);
         switch (sdl_window_pump(session->window, m, retrace_number_at(m.clock.now_us))) {
             case WindowRequest::close: end_program(0);
             case WindowRequest::interrupt: stop(SIGINT);
             case WindowRequest::none: break;
         }
+        take_capture_keys(*session, m);
         stop_if_asked();
     };
     front_end->show_status = [session](const std::string& status) { sdl_window_set_status(session->window, status); };

@@ -1,0 +1,38 @@
+// Screenshots and recordings asked for by keys while the demo plays (the window's Ctrl+F5 and
+// Ctrl+Alt+F5): numbered files in the current directory, hollomer-0001.png, hollomer-0001.mp4
+// and so on, each said in one line on standard error.
+//
+// A recording is the video export's format at its default size, of what is shown from the
+// next retrace on, with the soundtrack from the same moment. The sound of its last moments may
+// still be on its way when it stops (it is made on its own thread, up to the last sound
+// event): it ends a little before the pictures.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/capture/run_output.h"
+#include "platform/machine.h"
+
+namespace hollomer {
+
+struct KeyCapture;
+
+struct KeyCaptureOutput {
+    RunOutput output;                                   // attach to the run
+    std::shared_ptr<KeyCapture> capture;
+};
+
+// dir: where the files go ("." for the current directory).
+KeyCaptureOutput key_capture_output(const std::string& dir = ".");
+
+// The picture as it stands, sharp-scaled to width x height, as hollomer-NNNN.png.
+void capture_screenshot(KeyCapture& capture, const Machine& m, int width, int height);
+
+// Starts a recording, or ends the one running.
+void toggle_recording(KeyCapture& capture, const Machine& m);
+
+bool recording(const KeyCapture& capture);
+
+}  // namespace hollomer
