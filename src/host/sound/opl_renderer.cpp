@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 extern "C" {
 #include <adplug/fmopl.h>
@@ -13,6 +15,21 @@ extern "C" {
 }
 
 namespace hollomer {
+
+// The resampler on a thread of its own, for files: the chip's thread hands over its blocks,
+// each resampled in the same call as it would have been, and takes what was made.
+struct ResamplerThread {
+    std::mutex mutex;
+    std::condition_variable work;         // blocks to take, a drain, or the end
+    std::condition_variable done;         // everything handed over has been resampled
+    std::vector<float> waiting;           // input frames handed over, interleaved
+    std::vector<size_t> waiting_blocks;   // their blocks, in frames
+    std::vector<float> made;              // output not yet taken
+    bool busy = false;
+    bool draining = false;
+    bool stopping = false;
+    std::thread thread;
+};
 
 struct OplRenderer {
     opl3_chip chip{};
@@ -24,6 +41,7 @@ struct OplRenderer {
     std::vector<float> input;
     SampleQueue output;
     DcBlocker dc_blocker;
+    std::unique_ptr<ResamplerThread> apart;   // the resampler's own thread, when asked for
 };
 
 namespace {
@@ -49,20 +67,98 @@ void generate(OplRenderer& r, int64_t n) {
     for (int64_t i = n - 1; i >= 0; --i) r.block[2 * i] = r.block[2 * i + 1] = r.block[i];
 }
 
-void resample(OplRenderer& r, const float* in, size_t frames) {
+void resample_into(soxr_t resampler, SampleQueue& output, const float* in, size_t frames) {
     // Room for everything this input can give, so that all of it is taken in one call.
     const size_t room = frames * output_sample_rate / opl_sample_rate + 256;
     for (;;) {
-        float* out = r.output.room(2 * room);
+        float* out = output.room(2 * room);
         size_t taken = 0, made = 0;
-        soxr_process(r.resampler, in, frames, &taken, out, room, &made);
-        r.output.commit(2 * made);
+        soxr_process(resampler, in, frames, &taken, out, room, &made);
+        output.commit(2 * made);
         if (in == nullptr ? made < room : taken >= frames) return;
         if (in) {
             in += 2 * taken;
             frames -= taken;
         }
     }
+}
+
+// Batches of about this many input frames wake the resampler's thread.
+constexpr size_t apart_batch_frames = 8192;
+
+void run_apart(OplRenderer& r) {
+    ResamplerThread& t = *r.apart;
+    std::vector<float> input;
+    std::vector<size_t> blocks;
+    SampleQueue made;
+    for (;;) {
+        {
+            std::unique_lock lock(t.mutex);
+            t.work.wait(lock, [&] {
+                return t.stopping || (!t.waiting_blocks.empty() && (t.draining || t.waiting.size() >= 2 * apart_batch_frames));
+            });
+            if (t.stopping) return;
+            input.swap(t.waiting);
+            blocks.swap(t.waiting_blocks);
+            t.busy = true;
+        }
+        const float* in = input.data();
+        for (size_t frames : blocks) {
+            resample_into(r.resampler, made, in, frames);
+            in += 2 * frames;
+        }
+        input.clear();
+        blocks.clear();
+        {
+            std::lock_guard lock(t.mutex);
+            t.made.insert(t.made.end(), made.data(), made.data() + made.size());
+            t.busy = false;
+        }
+        made.clear();
+        t.done.notify_all();
+    }
+}
+
+// What the resampler's thread has made, moved to the output.
+void collect(OplRenderer& r) {
+    if (!r.apart) return;
+    std::lock_guard lock(r.apart->mutex);
+    std::vector<float>& made = r.apart->made;
+    if (made.empty()) return;
+    std::copy(made.begin(), made.end(), r.output.room(made.size()));
+    r.output.commit(made.size());
+    made.clear();
+}
+
+// Waits until the resampler's thread has done everything handed over; it is idle then, and
+// the resampler may be used here.
+void drain(OplRenderer& r) {
+    if (!r.apart) return;
+    ResamplerThread& t = *r.apart;
+    {
+        std::unique_lock lock(t.mutex);
+        t.draining = true;
+        t.work.notify_one();
+        t.done.wait(lock, [&] { return t.waiting_blocks.empty() && !t.busy; });
+        t.draining = false;
+    }
+    collect(r);
+}
+
+void resample(OplRenderer& r, const float* in, size_t frames) {
+    if (!r.apart || !in) {
+        drain(r);
+        resample_into(r.resampler, r.output, in, frames);
+        return;
+    }
+    ResamplerThread& t = *r.apart;
+    {
+        std::lock_guard lock(t.mutex);
+        t.waiting.insert(t.waiting.end(), in, in + 2 * frames);
+        t.waiting_blocks.push_back(frames);
+        if (t.waiting.size() < 2 * apart_batch_frames) return;
+    }
+    t.work.notify_one();
 }
 
 }  // namespace
@@ -72,6 +168,14 @@ bool make_resampler(OplRenderer& r, std::string* why_not);
 }  // namespace
 
 void OplRendererDeleter::operator()(OplRenderer* r) const {
+    if (r->apart) {
+        {
+            std::lock_guard lock(r->apart->mutex);
+            r->apart->stopping = true;
+        }
+        r->apart->work.notify_one();
+        r->apart->thread.join();
+    }
     if (r->resampler) soxr_delete(r->resampler);
     if (r->fast_core) {
         std::lock_guard lock(fast_core_mutex());
@@ -80,7 +184,7 @@ void OplRendererDeleter::operator()(OplRenderer* r) const {
     delete r;
 }
 
-OplRendererPtr make_opl_renderer(std::string* why_not, bool low_latency, bool fast_core) {
+OplRendererPtr make_opl_renderer(std::string* why_not, bool low_latency, bool fast_core, bool resample_apart) {
     OplRendererPtr r(new OplRenderer);
     OPL3_Reset(&r->chip, static_cast<Bit32u>(opl_sample_rate));
     if (fast_core) {
@@ -96,6 +200,10 @@ OplRendererPtr make_opl_renderer(std::string* why_not, bool low_latency, bool fa
     if (!make_resampler(*r, why_not)) return nullptr;
     r->block.resize(2 * block_samples);
     r->input.resize(2 * block_samples);
+    if (resample_apart) {
+        r->apart = std::make_unique<ResamplerThread>();
+        r->apart->thread = std::thread([raw = r.get()] { run_apart(*raw); });
+    }
     return r;
 }
 
@@ -167,13 +275,14 @@ int64_t opl_skip_to(OplRenderer& r, int64_t end, bool keep_resampler_in_step) {
     c.vibpos = static_cast<Bit8u>((end / 1024) & 7);
     c.writebuf_samplecnt = static_cast<Bit64u>(end);
     int64_t dropped = 0;
+    drain(r);
     if (keep_resampler_in_step) {
         // Silence in place of the samples, so that the resampler's blocks fall where they
         // would have; what it makes of it is dropped.
         std::fill(r.input.begin(), r.input.end(), 0.0f);
         for (int64_t at = r.chip_samples; at < end;) {
             const int64_t n = std::min(block_samples, end - at);
-            resample(r, r.input.data(), static_cast<size_t>(n));
+            resample_into(r.resampler, r.output, r.input.data(), static_cast<size_t>(n));
             at += n;
             dropped += static_cast<int64_t>(r.output.size() / 2);
             r.output.clear();
@@ -185,6 +294,7 @@ int64_t opl_skip_to(OplRenderer& r, int64_t end, bool keep_resampler_in_step) {
 
 void opl_restart_output(OplRenderer& r) {
     // A new resampler, as at the start.
+    drain(r);
     make_resampler(r, nullptr);
     r.output.clear();
 }
@@ -192,6 +302,9 @@ void opl_restart_output(OplRenderer& r) {
 void opl_flush(OplRenderer& r) { resample(r, nullptr, 0); }
 
 int64_t opl_chip_samples(const OplRenderer& r) { return r.chip_samples; }
-SampleQueue& opl_output(OplRenderer& r) { return r.output; }
+SampleQueue& opl_output(OplRenderer& r) {
+    collect(r);
+    return r.output;
+}
 
 }  // namespace hollomer

@@ -27,8 +27,11 @@ using OplRendererPtr = std::unique_ptr<OplRenderer, OplRendererDeleter>;
 // output frames (6.2 ms) instead of the linear-phase filter's 900 (19 ms), for real-time play;
 // files use linear phase.
 // fast_core: adplug's MAME core (about 7 times faster, less exact, mono) instead of Nuked OPL3.
+// resample_apart: the resampler runs on a thread of its own (for files: the output is the same,
+// made while the chip goes on); what it has made shows in opl_output, everything after
+// opl_flush.
 OplRendererPtr make_opl_renderer(std::string* why_not = nullptr, bool low_latency = false,
-                                 bool fast_core = false);
+                                 bool fast_core = false, bool resample_apart = false);
 
 // Generate chip samples up to (not including) chip sample index `end`, then apply a write.
 void opl_render_to(OplRenderer& r, int64_t end);

@@ -17,7 +17,7 @@ int64_t source_end(const SoundSource& s, const SampleQueue& data) {
 
 void start_opl(SoundRenderer& r, int64_t time_us) {
     std::string why;
-    r.opl = make_opl_renderer(&why, r.low_latency, r.fast_opl);
+    r.opl = make_opl_renderer(&why, r.low_latency, r.fast_opl, r.resample_apart);
     if (!r.opl) {
         r.problems.push_back("FM sound: " + why);
         return;

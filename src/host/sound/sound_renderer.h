@@ -26,6 +26,7 @@ struct SoundRenderer {
     std::optional<std::string> soundfont;   // MIDI by the synthesizer when set
     bool low_latency = false;               // real-time play: the short resampler filter
     bool fast_opl = false;                  // --opl=fast: the MAME core
+    bool resample_apart = false;            // files: the FM resampler on a thread of its own
     OplRendererPtr opl;
     int64_t opl_chip_offset = 0;            // chip sample index of the renderer's first sample
     SoundSource opl_source;
