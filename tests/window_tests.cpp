@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -525,6 +526,30 @@ TEST_F(OffscreenWindow, CaptureKeysGoToTheSessionNotToTheDemo) {
     EXPECT_EQ(m.keys[0].scan_code, 0x3F);
     m.keys.clear();
     fe->close(m, 0);
+}
+
+TEST_F(OffscreenWindow, StartingAtASceneIsHeardFromThere) {
+    if (!testing::path_exists(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN")) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    // SDL's disk driver plays into a file, in real time.
+    env_.set("SDL_AUDIODRIVER", "disk");
+    const std::string raw = dir.file("audio.raw");
+    env_.set("SDL_DISKAUDIOFILE", raw.c_str());
+    ::testing::internal::CaptureStderr();
+    const int status = testing::run_hollomer({"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig",
+                                              "-vsync3", "--start=plasma_greetings", "--keys=esc@10400,esc@10450"});
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    // The second and a half of the scene that was played is heard: the FM chip had every
+    // instrument the run had set before the seek.
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    int loudest = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        loudest = std::max(loudest, std::abs(int{sample}));
+    }
+    EXPECT_GT(loudest, 4000);
 }
 
 TEST(WindowFrontEnd, NoDisplayMeansNoWindow) {
