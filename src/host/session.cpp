@@ -541,7 +541,7 @@ struct RunEnd {
 
 // One run of the demo, until it ends or the viewer seeks. Esc during the scenes unwinds the
 // scene playing and brings the end screen, as at the show's end.
-RunEnd run_demo(Session& s) {
+RunEnd run_demo() {
     try {
         try {
             demo_main();
@@ -552,10 +552,6 @@ RunEnd run_demo(Session& s) {
         return {end.status, std::nullopt};
     } catch (const SeekRequest& request) {
         return {0, request.target};
-    } catch (const EndShowRequest&) {
-        // Esc again while the end screen had not yet been announced: quit.
-        (void)s;
-        return {0, std::nullopt};
     }
     return {0, std::nullopt};
 }
@@ -663,7 +659,7 @@ int run_session(const ParsedCommandLine& command_line) {
             clock_switch_source(s.m.clock, TimeSource::virtual_time);
             set_status(s, "seeking");
         }
-        RunEnd end = run_demo(s);
+        RunEnd end = run_demo();
         if (!end.seek) {
             status = end.status;
             break;

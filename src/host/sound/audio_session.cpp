@@ -225,8 +225,8 @@ void audio_session_caught_up(AudioSession& s, int64_t now_us) {
     }
     s.held_midi.clear();
     if (s.realtime && s.realtime_catch_up) {
-        // The device plays emulated time now_us - lag from now on; the renderer has made
-        // nothing beyond that, and the device takes up from there.
+        // The renderer is caught up to now_us; the device plays emulated time now_us - lag
+        // from now on and takes its sound up from there.
         sound_catch_up(*s.realtime_catch_up, s.caught_events, now_us, catch_up_settle_us);
         sound_skip_output(*s.realtime_catch_up, output_frame_at(now_us - realtime_audio_lag_us));
         realtime_audio_restart(*s.realtime, std::move(s.realtime_catch_up), pc().clock.wall_start);

@@ -59,12 +59,12 @@ void set_audio_paused(AudioSession& session, bool paused);
 
 // A seek: the run starts again from time 0 (call after reset_machine; the hardware is put back
 // on the bus at power-on). What was heard ends at left_at_us of the run so far. Until
-// audio_session_caught_up every event is rendered and nothing is heard or written, except
-// that the MIDI set-up messages are kept for the MIDI file and port.
+// audio_session_caught_up every event is kept and nothing is heard or written (the MIDI
+// set-up messages go to the MIDI file and port on arrival).
 void restart_audio_session(AudioSession& session, int64_t left_at_us);
 
-// The seek has arrived at emulated time now_us (the clock runs from there): sound is heard
-// and written again from this time on.
+// The seek has arrived at emulated time now_us (the clock runs from there): the kept events
+// are rendered up to here (sound_catch_up), and sound is heard and written again from now on.
 void audio_session_caught_up(AudioSession& session, int64_t now_us);
 
 // The program has ended: render the soundtrack to the end and complete the files. Returns
