@@ -242,6 +242,35 @@ TEST(HostMistakes, ARunThatCannotStartLeavesEveryOutputAsItWas) {
     }
 }
 
+TEST(HostMistakes, OutputsThatWouldWriteOverEachOtherOrTheArchiveAreRefused) {
+    testing::TempDir dir;
+    const std::vector<uint8_t> archive = tiny_archive();
+    dir.write("HOLLOMER.BIN", archive);
+    with_contents(dir, "x.log", 0644);
+    const std::string x = dir.file("x.log"), also_x = dir.path() + "/./x.log";
+    struct Case {
+        std::vector<std::string> outputs;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--wav=" + x, "--port-log=" + also_x}, "hollomer: --wav and --port-log both write " + also_x},
+        {{"--screenshot=3:" + x, "--screenshot=9:" + x}, "hollomer: --screenshot and --screenshot both write " + x},
+        {{"--frame-log=" + dir.file("HOLLOMER.BIN")},
+         "hollomer: --frame-log=" + dir.file("HOLLOMER.BIN") + " names the archive the demo reads"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> args = {"--headless", "--dir=" + dir.path(), "-noconfig"};
+        args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+        const Outcome run = run_capturing(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.line + "\n");
+        EXPECT_EQ(testing::read_text_file(x), "old");
+        std::ifstream in(dir.file("HOLLOMER.BIN"), std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), archive);
+    }
+}
+
 TEST(HostMistakes, AnOutputNotWrittenMakesAGoodRunEndWithStatusOne) {
     testing::TempDir dir;
     dir.write("HOLLOMER.BIN", tiny_archive());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -140,6 +141,39 @@ void report_unknown_demo_words(const std::string& tail) {
                 line += " (did you mean '--" + std::string(*close) + "'?)";
         std::cerr << "hollomer: " << line << "\n";
     }
+}
+
+// Two outputs of one name would write over each other, and an output named like the archive
+// would replace what the run reads. Said in one line; the run does not start.
+bool outputs_apart(const HostOptions& options, const std::string& directory) {
+    std::vector<std::pair<std::string, std::string>> named;   // option, file
+    if (options.frame_log) named.emplace_back("--frame-log", *options.frame_log);
+    for (const auto& shot : options.screenshots) named.emplace_back("--screenshot", shot.path);
+    if (options.wav) named.emplace_back("--wav", *options.wav);
+    if (options.midi_file) named.emplace_back("--midi-file", *options.midi_file);
+    if (options.port_log) named.emplace_back("--port-log", *options.port_log);
+    auto same_file = [](const std::string& a, const std::string& b) {
+        std::error_code ec;
+        const auto full = [&ec](const std::string& path) {
+            return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+        };
+        return full(a) == full(b);
+    };
+    const std::string archive = directory + "/HOLLOMER.BIN";
+    for (size_t i = 0; i < named.size(); ++i) {
+        if (same_file(named[i].second, archive)) {
+            std::cerr << "hollomer: " << named[i].first << "=" << named[i].second
+                      << " names the archive the demo reads\n";
+            return false;
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (same_file(named[i].second, named[j].second)) {
+                std::cerr << "hollomer: " << named[j].first << " and " << named[i].first << " both write "
+                          << named[i].second << "\n";
+                return false;
+            }
+    }
+    return true;
 }
 
 // The archive as the program will find it: a missing, empty, unreadable or damaged one is
@@ -614,7 +648,9 @@ int run_session(const ParsedCommandLine& command_line) {
     Session s;
     s.mpu_base = options.mpu_base;
     const std::string directory = choose_demo_directory(options);
-    if (!read_key_script(options, s.keys) || !archive_usable(options, directory)) return 1;
+    if (!read_key_script(options, s.keys) || !archive_usable(options, directory) ||
+        !outputs_apart(options, directory))
+        return 1;
     SoundFiles sound_files;
     std::string error;
     if (!open_display_outputs(options, s.outputs)) return 1;
