@@ -92,7 +92,8 @@ TEST(HostMistakes, UnrecognisedDemoWordsAreSaidAndPassedOn) {
     testing::TempDir dir;
     dir.write("HOLLOMER.BIN", tiny_archive());
     const std::string log = dir.file("frames.log");
-    const Outcome run = run_capturing({"--headless", "--dir=" + dir.path(), "--frame-log=" + log, "-noconfig", "-nosnd",
+    // (--midi=none: no line about a soundfont, whatever this machine has)
+    const Outcome run = run_capturing({"--headless", "--midi=none", "--dir=" + dir.path(), "--frame-log=" + log, "-noconfig", "-nosnd",
                                    "-vsync5", "-window", "-mpu401:240"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
