@@ -152,6 +152,7 @@ bool outputs_apart(const HostOptions& options, const std::string& directory) {
     if (options.wav) named.emplace_back("--wav", *options.wav);
     if (options.midi_file) named.emplace_back("--midi-file", *options.midi_file);
     if (options.port_log) named.emplace_back("--port-log", *options.port_log);
+    if (options.video) named.emplace_back("--video", *options.video);
     auto same_file = [](const std::string& a, const std::string& b) {
         std::error_code ec;
         const auto full = [&ec](const std::string& path) {
