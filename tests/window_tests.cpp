@@ -496,6 +496,17 @@ TEST_F(OffscreenWindow, ViewerKeysInAWholeRun) {
         if (line.starts_with("scene ")) scenes.push_back(line.substr(0, line.find(' ', 6)));
     EXPECT_EQ(scenes, (std::vector<std::string>{"scene flag_memorial", "scene end_screen"}));
     EXPECT_NE(last.find(" text "), std::string::npos) << last;
+
+    // A key due as a scene starts is taken after its line is in the log.
+    ASSERT_EQ(testing::run_hollomer({"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3",
+                                     "-nosound", "--start=flag_memorial", "--keys=esc@0,esc@11700",
+                                     "--frame-log=" + dir.file("frames.log")}),
+              0);
+    std::istringstream again(testing::read_text_file(dir.file("frames.log")));
+    scenes.clear();
+    while (std::getline(again, line))
+        if (line.starts_with("scene ")) scenes.push_back(line.substr(0, line.find(' ', 6)));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"scene flag_memorial", "scene end_screen"}));
 }
 
 TEST_F(OffscreenWindow, CaptureKeysGoToTheSessionNotToTheDemo) {

@@ -96,6 +96,7 @@ struct Session {
     Replay replay;
     Viewer viewer;
     AudioSession* audio = nullptr;
+    bool writing_outputs = false;         // the outputs are being told of a scene's start
     std::string last_printed_line;
     std::vector<PrintedText> printed;     // kept for the usage text only
     std::string last_scene;
@@ -499,8 +500,12 @@ void on_scene_start(Session& s, const char* name) {
     s.viewer.scene_start_retrace = s.m.clock.retraces;
     if (s.viewer.catching_up && s.viewer.catching_up->scene == s.viewer.scene) arrive(s);
     if (s.viewer.catching_up) return;
+    // The frame log reads the tick counter, whose hook would take the viewer's keys (and maybe
+    // leave the scene) before the line is written.
+    s.writing_outputs = true;
     for (auto& output : s.outputs)
         if (output.on_scene_start) output.on_scene_start(s.m, name);
+    s.writing_outputs = false;
 }
 
 void on_key_poll_empty(Session& s) {
@@ -544,7 +549,7 @@ void attach_hooks(Session& s, bool usage_only) {
     if (s.front_end)
         hooks.on_tick_read = [&s] {
             if (s.viewer.catching_up || s.viewer.hurrying) stay_responsive(s);
-            else if (present_if_due(s)) poll_front_end(s);
+            else if (!s.writing_outputs && present_if_due(s)) poll_front_end(s);
         };
     else
         hooks.on_tick_read = [&s] { stop_if_signalled(s); };
