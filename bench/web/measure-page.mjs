@@ -4,7 +4,9 @@
 //   node bench/web/measure-page.mjs [BUILD-WEB] [--seconds=N] [--query=WORDS]
 //
 // - the CPU time of the browser's processes while the demo plays, as % of one core, in all and
-//   for the page's own (renderer) and the audio service's processes;
+//   for the page's own (renderer) and the audio service's processes, and the busiest threads
+//   by process kind and thread name (the page's main thread, its compositor, the audio
+//   worklet, the GPU process's software rasterizer...);
 // - underruns of the sound over the run (after the prebuffer);
 // - the delay from the click on Start to the first frame on the canvas;
 // - the download size of the page's files, as they are and compressed (gzip -9, brotli).
@@ -25,6 +27,22 @@ const query = option('query', '-noconfig&-vsync3');
 
 const ticksPerSecond = 100;   // USER_HZ, the unit of /proc/PID/stat's times
 
+// The CPU time so far of each thread of process `pid`, by thread id: { name, cpu }.
+function threadsOf(pid) {
+  const threads = new Map();
+  for (const tid of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      threads.set(tid, { name, cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond });
+    } catch {
+      // the thread ended meanwhile
+    }
+  }
+  return threads;
+}
+
 // Every process below `root` with its CPU time so far (user + system, in seconds) and its kind.
 function processTree(root) {
   const all = new Map();
@@ -37,7 +55,8 @@ function processTree(root) {
       const kind = /--type=renderer/.test(cmdline) ? 'renderer'
         : /audio\.mojom/.test(cmdline) ? 'audio'
         : /--type=/.test(cmdline) ? 'other' : 'browser';
-      all.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond, kind });
+      all.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond,
+        kind, threads: threadsOf(name) });
     } catch {
       // the process ended meanwhile
     }
@@ -58,8 +77,22 @@ function cpuByKind(before, after) {
   return sums;
 }
 
+// CPU time by "kind: thread name" (threads of one name in processes of one kind together),
+// the busiest first.
+function cpuByThread(before, after) {
+  const sums = new Map();
+  for (const [pid, p] of after) {
+    for (const [tid, t] of p.threads) {
+      const used = t.cpu - (before.get(pid)?.threads.get(tid)?.cpu ?? 0);
+      const key = `${p.kind}: ${t.name}`;
+      sums.set(key, (sums.get(key) ?? 0) + used);
+    }
+  }
+  return [...sums].filter(([, v]) => v > 0).sort((a, b) => b[1] - a[1]);
+}
+
 function sizes() {
-  const files = ['index.html', 'hollomer-page.css', 'hollomer-page.js', 'hollomer.js', 'hollomer-archive.js'];
+  const files = ['index.html', 'hollomer-page.css', 'hollomer-page.js', 'hollomer-worker-source.js', 'hollomer-archive.js'];
   const total = { raw: 0, gzip: 0, brotli: 0 };
   for (const f of files) {
     const data = readFileSync(path.join(buildDir, f));
@@ -89,11 +122,14 @@ try {
     await new Promise((r) => setTimeout(r, 500));
   }
   const wall = (Date.now() - wallStart) / 1000;
-  const cpu = cpuByKind(before, processTree(page.pid));
+  const after = processTree(page.pid);
+  const cpu = cpuByKind(before, after);
+  const threads = cpuByThread(before, after);
   const size = sizes();
   const percent = (v) => `${((100 * v) / wall).toFixed(1)}%`;
   console.log(`played ${wall.toFixed(1)} s to retrace ${s.retrace} (${s.state}, scene ${s.scene || '-'}), sound ${s.audio}`);
   console.log(`CPU of one core: all browser processes ${percent(cpu.all)}, page (renderer) ${percent(cpu.renderer)}, audio service ${percent(cpu.audio)}`);
+  console.log(`busiest threads: ${threads.slice(0, 8).map(([name, v]) => `${name} ${percent(v)}`).join(', ')}`);
   console.log(`underruns: ${s.underruns}; sound played ${(s.samplesPlayed / 49716).toFixed(1)} s; frames shown ${s.framesShown}`);
   console.log(`Start to first frame: ${startDelay.toFixed(0)} ms`);
   console.log(`download: ${(size.raw / 1024).toFixed(0)} KiB, gzip -9 ${(size.gzip / 1024).toFixed(0)} KiB, brotli ${(size.brotli / 1024).toFixed(0)} KiB`);

@@ -1,5 +1,6 @@
 // The page around the demo: the Start button, the canvas, the keyboard, the FM sound through an
-// AudioWorklet, and the clock that paces the run.
+// AudioWorklet, and the clock that paces the run. The run itself is in a worker
+// (hollomer-worker.js), which sends the sound to the worklet and the pictures here.
 //
 // The run goes ahead of what is heard by the sound buffer; every frame is kept with its
 // emulated time and shown at the first animation frame at which its time is heard, so picture
@@ -93,7 +94,7 @@
       let frames = r.played;
       if (r.playing && !status.paused) {
         const since = Math.min(0.05, Math.max(0, audio.context.currentTime - r.contextTime));
-        frames = Math.min(status.samplesSent, frames + since * chipRate);
+        frames = Math.min(r.received, frames + since * chipRate);
       }
       return (frames * 1e6) / chipRate;
     }
@@ -101,15 +102,9 @@
     return (now - wallStart - wallPausedMs) * 1000;
   }
 
-  // At full speed the run is held only at a picture the page holds (--pause-at, Pause).
-  let heldUs = null;
-  function horizonUs() {
-    if (headless) return heldUs ?? Infinity;
-    return heardUs() + (audio ? bufferUs : 0);
-  }
-
-  // The worklet: plays the blocks it is sent, counts what it played and every time it had too
-  // little after playing began, and reports that every few render quanta.
+  // The worklet: plays the blocks the run's worker sends it on the port it is given, counts
+  // what it played and every time it had too little after playing began, and reports that
+  // every few render quanta, to the page and to the worker.
   function fmPlayer() {
     class FmPlayer extends AudioWorkletProcessor {
       constructor(options) {
@@ -122,11 +117,17 @@
         this.underruns = 0;
         this.playing = false;
         this.ended = false;
+        this.received = 0;
         this.quanta = 0;
+        this.runPort = null;
         this.port.onmessage = (e) => {
-          if (e.data === 'end') { this.ended = true; return; }
-          this.blocks.push(e.data);
-          this.queued += e.data.length / 2;
+          this.runPort = e.data.port;
+          this.runPort.onmessage = (m) => {
+            if (m.data === 'end') { this.ended = true; return; }
+            this.blocks.push(m.data);
+            this.queued += m.data.length / 2;
+            this.received += m.data.length / 2;
+          };
         };
       }
       process(inputs, outputs) {
@@ -156,9 +157,11 @@
           }
         }
         for (; i < n; ++i) { left[i] = 0; right[i] = 0; }
-        if (++this.quanta % 4 === 0 || !this.playing) {
-          this.port.postMessage({ played: this.played, underruns: this.underruns, playing: this.playing,
-            contextTime: currentTime + n / sampleRate });
+        if (++this.quanta % 8 === 0 || (!this.playing && this.quanta % 2 === 0)) {
+          const report = { played: this.played, received: this.received, underruns: this.underruns,
+            playing: this.playing, contextTime: currentTime + n / sampleRate };
+          this.port.postMessage(report);
+          if (this.runPort) this.runPort.postMessage(report);
         }
         return true;
       }
@@ -180,10 +183,11 @@
       numberOfInputs: 0, outputChannelCount: [2], processorOptions: { prebufferFrames },
     });
     node.connect(context.destination);
-    const a = { context, node, report: { played: 0, underruns: 0, playing: false, contextTime: 0 } };
+    const a = { context, node, report: { played: 0, received: 0, underruns: 0, playing: false, contextTime: 0 } };
     node.port.onmessage = (e) => {
       a.report = e.data;
       status.samplesPlayed = e.data.played;
+      status.samplesSent = e.data.received;
       status.underruns = e.data.underruns;
     };
     return a;
@@ -191,17 +195,11 @@
 
   // --- Pictures, shown when their time is heard.
   const frames = [];
-  const imagePool = new Map();     // "WxH" -> spare ImageData objects
 
-  function takeImage(width, height) {
-    const pool = imagePool.get(`${width}x${height}`);
-    return pool && pool.length > 0 ? pool.pop() : new ImageData(width, height);
-  }
+  // A picture's pixels go back to the worker once shown or dropped, for a later picture.
   function giveImage(image) {
-    const key = `${image.width}x${image.height}`;
-    if (!imagePool.has(key)) imagePool.set(key, []);
-    const pool = imagePool.get(key);
-    if (pool.length < maxQueuedFrames) pool.push(image);
+    const buffer = image.data.buffer;
+    worker.postMessage({ type: 'image', buffer }, [buffer]);
   }
 
   // Shows `frame`, whose picture is `picture`'s (a frame with pixels), or the one on the canvas
@@ -249,8 +247,9 @@
     if (paused === status.paused || status.state !== 'running') return;
     status.paused = paused;
     pauseButton.textContent = paused ? 'Play' : 'Pause';
+    worker.postMessage({ type: 'pause', paused, shownUs: status.shownUs });
     if (headless) {
-      heldUs = paused ? (heldUs ?? status.shownUs) : null;
+      // the worker holds the run
     } else if (audio) {
       if (paused) audio.context.suspend(); else audio.context.resume();
     } else if (paused) {
@@ -269,7 +268,6 @@
     ' ': 'space', Tab: 'tab', Backspace: 'backspace', ',': 'comma',
   };
   for (let i = 1; i <= 10; ++i) keyNames[`F${i}`] = `f${i}`;
-  const typedKeys = [];     // taken by the run at its next look at the keyboard
 
   document.addEventListener('keydown', (e) => {
     if (status.state !== 'running' || e.ctrlKey || e.altKey || e.metaKey) return;
@@ -278,7 +276,7 @@
     const name = keyNames[e.key] ?? (e.key.length === 1 && e.key >= ' ' && e.key <= '~' ? e.key : null);
     if (name === null) return;
     e.preventDefault();
-    if (!status.paused) typedKeys.push(name);
+    if (!status.paused) worker.postMessage({ type: 'key', name });
   });
 
   // --- What the program leaves when it ends: text, as a terminal keeps it.
@@ -288,24 +286,21 @@
     canvas.hidden = true;
   }
 
+  // What the worker says.
   let leftText = null;
-  const host = {
-    heardUs, horizonUs,
-    nextKey() { return typedKeys.shift() ?? null; },
-    // rgba: the frame's pixels, or null when it shows the same picture as the frame before.
-    present(rgba, width, height, timeUs, retrace) {
-      let image = null;
-      if (rgba) {
-        image = takeImage(width, height);
-        image.data.set(rgba);
-      }
-      // The picture to pause at is never dropped, and at full speed the run stops behind it.
-      const hold = status.holdAt !== null && retrace >= status.holdAt;
-      if (hold) {
-        status.holdAt = null;
-        if (headless) heldUs = timeUs;
-      }
-      frames.push({ image, timeUs, retrace, hold });
+  let ended = null;          // resolves with the exit status
+  let readyWorker = null;
+  const workerHandlers = {
+    ready() { readyWorker(); },
+    failed(m) { failed(new Error(m.message)); },
+    print(m) { console.log(m.line); },
+    printErr(m) { console.warn(m.line); notice(m.line.replace(/^hollomer: /, '')); },
+    // A frame: its pixels, or none when it shows the same picture as the frame before.
+    frame(m) {
+      if (m.hold) status.holdAt = null;
+      const image = m.buffer ? new ImageData(new Uint8ClampedArray(m.buffer), m.width, m.height) : null;
+      // The picture to pause at is never dropped.
+      frames.push({ image, timeUs: m.timeUs, retrace: m.retrace, hold: m.hold });
       if (frames.length > maxQueuedFrames) {
         const drop = frames[0].hold ? 1 : 0;
         const dropped = frames.splice(drop, 1)[0];
@@ -315,35 +310,31 @@
         else if (dropped.image) giveImage(dropped.image);
       }
     },
-    sound(samples) {
-      if (!audio) return;
-      const block = samples.slice();
-      status.samplesSent += block.length / 2;
-      audio.node.port.postMessage(block, [block.buffer]);
-    },
-    scene(name) { status.scene = name; },
-    text(screen) { status.screenText = screen; canvas.textContent = screen; },
-    usage(text) { leftText = { text, isHtml: false }; },
-    message(text) { leftText = { text, isHtml: false }; },
-    endText(html) { leftText = { text: html, isHtml: true }; },
+    scene(m) { status.scene = m.name; },
+    text(m) { status.screenText = m.screen; canvas.textContent = m.screen; },
+    left(m) { leftText = { text: m.text, isHtml: m.isHtml }; },
+    ended(m) { ended(m.exitStatus); },
   };
+
+  // The worker's script is hollomer.js and hollomer-worker.js, embedded in this page as text
+  // (HOLLOMER_WORKER_SOURCE): a worker from a data: URL starts in a page opened from the file
+  // system as well as in a served one.
+  const worker = new Worker(`data:text/javascript;charset=utf-8,${encodeURIComponent(globalThis.HOLLOMER_WORKER_SOURCE)}`);
+  worker.onmessage = (e) => workerHandlers[e.data.type](e.data);
+  worker.onerror = (e) => failed(new Error(e.message || 'the demo\'s worker failed'));
 
   // The module is made while the page waits for Start (which the sound needs): compiling the
   // WebAssembly and unpacking the archive are not in the way of the first frame.
-  async function loadModule() {
-    const module = await createHollomer({
-      hollomerHost: host,
-      print: (line) => console.log(line),
-      printErr: (line) => { console.warn(line); notice(line.replace(/^hollomer: /, '')); },
+  function loadModule() {
+    const archive = typeof globalThis.HOLLOMER_ARCHIVE === 'string'
+      ? Uint8Array.from(atob(globalThis.HOLLOMER_ARCHIVE), (c) => c.charCodeAt(0)) : null;
+    return new Promise((resolve) => {
+      readyWorker = resolve;
+      worker.postMessage({ type: 'init', archive, holdAt: status.holdAt, bufferUs }, archive ? [archive.buffer] : []);
     });
-    if (typeof globalThis.HOLLOMER_ARCHIVE === 'string') {
-      const bytes = Uint8Array.from(atob(globalThis.HOLLOMER_ARCHIVE), (c) => c.charCodeAt(0));
-      module.FS.writeFile('/HOLLOMER.BIN', bytes);
-    }
-    return module;
   }
 
-  async function start(module) {
+  async function start() {
     startButton.disabled = true;
     status.startedAt = performance.now();
     if (!headless) {
@@ -365,9 +356,17 @@
     requestAnimationFrame(animate);
     // real time, sound, present, keyboard; or virtual time at full speed.
     const flags = headless ? 32 : 1 | 2 | 16 | 32;
-    const exitStatus = await module.ccall('hollomer_web_run', 'number', ['string', 'number', 'string'],
-      [commandTail, flags, keyList], { async: true });
-    if (audio) audio.node.port.postMessage('end');
+    const exitStatus = await new Promise((resolve) => {
+      ended = resolve;
+      let soundPort = null;
+      if (audio) {
+        const channel = new MessageChannel();
+        audio.node.port.postMessage({ port: channel.port2 }, [channel.port2]);
+        soundPort = channel.port1;
+      }
+      worker.postMessage({ type: 'start', tail: commandTail, flags, keys: keyList, headless, soundPort },
+        soundPort ? [soundPort] : []);
+    });
     // The last pictures are shown as their time is heard (the sound ends within a chip sample
     // of the last one); then the text the program left.
     const lastUs = frames.length > 0 ? frames[frames.length - 1].timeUs : 0;
@@ -395,8 +394,8 @@
 
   const audioReady = headless ? Promise.resolve(null) : prepareAudio();
   audioReady.catch(() => {});   // reported at Start
-  loadModule().then((module) => {
-    startButton.addEventListener('click', () => start(module).catch(failed), { once: true });
+  loadModule().then(() => {
+    startButton.addEventListener('click', () => start().catch(failed), { once: true });
     startButton.textContent = 'Start';
     startButton.disabled = false;
     status.state = 'ready';
