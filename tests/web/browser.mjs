@@ -48,14 +48,17 @@ export function chromiumPath() {
 
 // Starts the browser with one page of width x height CSS pixels. Resolves to a page object:
 // send(method, params), evaluate(expression), waitFor(expression, timeoutMs), key(name),
-// screenshot() (PNG bytes), pid, close().
-export async function openBrowser({ width = 1280, height = 960, args = [] } = {}) {
+// screenshot() (PNG bytes), toBackground() and toForeground() (another tab in front of the
+// page, as when a person switches tabs), pid, close(). With `throttled`, the browser slows a
+// hidden page down as it does for a person (by default it does not, so that tests are steady).
+export async function openBrowser({ width = 1280, height = 960, args = [], throttled = false } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'hollomer-chromium-'));
   const child = spawn(chromiumPath(), [
     '--headless=new', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
     '--no-first-run', '--no-default-browser-check', '--disable-gpu', '--mute-audio',
-    '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling',
-    '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+    '--autoplay-policy=no-user-gesture-required',
+    ...(throttled ? [] : ['--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+      '--disable-backgrounding-occluded-windows']),
     `--window-size=${width},${height}`, ...args, 'about:blank',
   ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let stderr = '';
@@ -173,6 +176,17 @@ export async function openBrowser({ width = 1280, height = 960, args = [] } = {}
     return Buffer.from(data, 'base64');
   }
 
+  let otherTab = null;
+  async function toBackground() {
+    ({ targetId: otherTab } = await call('Target.createTarget', { url: 'about:blank', newWindow: false }));
+    await call('Target.activateTarget', { targetId: otherTab });
+  }
+  async function toForeground() {
+    if (otherTab) await call('Target.closeTarget', { targetId: otherTab });
+    otherTab = null;
+    await call('Target.activateTarget', { targetId });
+  }
+
   async function close() {
     if (!exited) {
       await call('Browser.close').catch(() => {});
@@ -182,5 +196,6 @@ export async function openBrowser({ width = 1280, height = 960, args = [] } = {}
     rmSync(profile, { recursive: true, force: true });
   }
 
-  return { send, evaluate, waitFor, navigate, key, click, screenshot, close, pid: child.pid, consoleLines };
+  return { send, evaluate, waitFor, navigate, key, click, screenshot, toBackground, toForeground, close,
+    pid: child.pid, consoleLines };
 }

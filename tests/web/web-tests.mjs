@@ -72,9 +72,9 @@ function writesFromPortLog(text, addressPort, dataPort) {
 }
 
 // The page served from 127.0.0.1 (without the files named in `hidden`) in a fresh browser.
-async function withPage({ width = 1280, height = 960, hidden = [] }, use) {
+async function withPage({ width = 1280, height = 960, hidden = [], throttled = false }, use) {
   const server = await serveFolder(args.web, { hidden });
-  const page = await openBrowser({ width, height });
+  const page = await openBrowser({ width, height, throttled });
   try {
     return await use(page, server.url);
   } finally {
@@ -178,6 +178,36 @@ const cases = {
       await page.key('Escape');
       await page.waitFor("hollomerStatus.state === 'ended'", 5000);
       check(await page.evaluate('hollomerStatus.exitStatus') === 0, 'Esc did not end with status 0');
+    });
+    return 0;
+  },
+
+  // The page in a background tab, which the browser slows down: the sound plays on without a
+  // gap, and back in front the picture is with the sound.
+  'page-background': async () => {
+    if (!existsSync(chromiumPath())) return skipped;
+    await withPage({ throttled: true }, async (page, url) => {
+      await page.navigate(`${url}index.html?-noconfig&-vsync3`);
+      await page.waitFor("hollomerStatus.state === 'ready'");
+      await page.click('#start');
+      await page.waitFor('hollomerStatus.retrace > 100', 20000);
+      await page.toBackground();
+      check(await page.evaluate('document.visibilityState') === 'hidden', 'the page is not hidden behind the other tab');
+      const s1 = await page.evaluate('({ ...hollomerStatus })');
+      // Long enough for the browser's throttling of a hidden page's timers to begin (10 s).
+      await new Promise((r) => setTimeout(r, 20000));
+      const s2 = await page.evaluate('({ ...hollomerStatus })');
+      const seconds = (s2.samplesPlayed - s1.samplesPlayed) / 49716;
+      check(seconds > 19 && seconds < 21, `${seconds.toFixed(2)} s of sound played in 20 s in the background`);
+      check(s2.underruns === 0, `${s2.underruns} underruns in the background`);
+      await page.toForeground();
+      check(await page.evaluate('document.visibilityState') === 'visible', 'the page is not visible again');
+      const shownAt = s2.framesShown;
+      await page.waitFor(`hollomerStatus.framesShown > ${shownAt + 30}`, 5000);
+      const s3 = await page.evaluate('({ ...hollomerStatus })');
+      const heardUs = (s3.samplesPlayed * 1e6) / 49716;
+      check(Math.abs(s3.shownUs - heardUs) < 150000, `picture at ${s3.shownUs} us, sound at ${heardUs} us`);
+      check(s3.underruns === 0, `${s3.underruns} underruns`);
     });
     return 0;
   },
