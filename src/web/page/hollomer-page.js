@@ -10,7 +10,6 @@
   const chipRate = 49716;                // the FM chip's own sample rate
   const bufferUs = 100000;               // how far the run may go ahead of what is heard
   const prebufferFrames = 3000;          // sound queued before playing starts (60 ms)
-  const maxQueuedFrames = 24;            // pictures waiting for their time
 
   // The page's state, for a person and for tests.
   const status = {
@@ -37,7 +36,6 @@
   const commandTail = demoWords.join(' ');
 
   const canvas = document.getElementById('screen');
-  const context2d = canvas.getContext('2d', { alpha: false });
   const textScreen = document.getElementById('text-screen');
   const startButton = document.getElementById('start');
   const startPanel = document.getElementById('start-panel');
@@ -81,26 +79,7 @@
   }
   document.addEventListener('pointermove', wakeControls);
 
-  // --- The clock: what is heard now, in emulated microseconds.
   let audio = null;              // { context, node, report }
-  let wallStart = 0;
-  let wallPausedMs = 0;
-  let wallPauseStart = null;
-
-  function heardUs() {
-    if (headless) return Infinity;
-    if (audio) {
-      const r = audio.report;
-      let frames = r.played;
-      if (r.playing && !status.paused) {
-        const since = Math.min(0.05, Math.max(0, audio.context.currentTime - r.contextTime));
-        frames = Math.min(r.received, frames + since * chipRate);
-      }
-      return (frames * 1e6) / chipRate;
-    }
-    const now = wallPauseStart ?? performance.now();
-    return (now - wallStart - wallPausedMs) * 1000;
-  }
 
   // The worklet: plays the blocks the run's worker sends it on the port it is given, counts
   // what it played and every time it had too little after playing began, and reports that
@@ -193,70 +172,18 @@
     return a;
   }
 
-  // --- Pictures, shown when their time is heard.
-  const frames = [];
-
-  // A picture's pixels go back to the worker once shown or dropped, for a later picture.
-  function giveImage(image) {
-    const buffer = image.data.buffer;
-    worker.postMessage({ type: 'image', buffer }, [buffer]);
-  }
-
-  // Shows `frame`, whose picture is `picture`'s (a frame with pixels), or the one on the canvas
-  // when that is null.
-  function show(frame, picture) {
-    if (picture) {
-      const image = picture.image;
-      if (canvas.width !== image.width || canvas.height !== image.height) {
-        canvas.width = image.width;
-        canvas.height = image.height;
-      }
-      context2d.putImageData(image, 0, 0);
-      giveImage(image);
-    }
-    status.retrace = frame.retrace;
-    status.shownUs = frame.timeUs;
-    status.framesShown += 1;
-    if (status.firstFrameAt === null) status.firstFrameAt = performance.now();
-  }
-
-  // Shows the latest frame whose time has come (up to the one to pause at).
-  function showDue(untilUs) {
-    let latest = null;
-    let picture = null;   // the latest of them with pixels of its own
-    while (frames.length > 0 && frames[0].timeUs <= untilUs) {
-      latest = frames.shift();
-      if (latest.image) {
-        if (picture) giveImage(picture.image);
-        picture = latest;
-      }
-      if (latest.hold) {
-        setPaused(true);
-        break;
-      }
-    }
-    if (latest) show(latest, picture);
-  }
-
-  function animate() {
-    if (!status.paused) showDue(heardUs());
-    if (status.state === 'running' || frames.length > 0) requestAnimationFrame(animate);
-  }
+  // --- Pictures: the worker shows them on the canvas; in a browser that cannot give a worker
+  // a canvas, it posts each picture as it is due.
+  const offscreen = typeof canvas.transferControlToOffscreen === 'function' ? canvas.transferControlToOffscreen() : null;
+  const context2d = offscreen ? null : canvas.getContext('2d', { alpha: false });
 
   function setPaused(paused) {
     if (paused === status.paused || status.state !== 'running') return;
     status.paused = paused;
     pauseButton.textContent = paused ? 'Play' : 'Pause';
-    worker.postMessage({ type: 'pause', paused, shownUs: status.shownUs });
-    if (headless) {
-      // the worker holds the run
-    } else if (audio) {
+    worker.postMessage({ type: 'pause', paused });
+    if (audio && !headless) {
       if (paused) audio.context.suspend(); else audio.context.resume();
-    } else if (paused) {
-      wallPauseStart = performance.now();
-    } else if (wallPauseStart !== null) {
-      wallPausedMs += performance.now() - wallPauseStart;
-      wallPauseStart = null;
     }
   }
   pauseButton.addEventListener('click', () => setPaused(!status.paused));
@@ -295,20 +222,25 @@
     failed(m) { failed(new Error(m.message)); },
     print(m) { console.log(m.line); },
     printErr(m) { console.warn(m.line); notice(m.line.replace(/^hollomer: /, '')); },
-    // A frame: its pixels, or none when it shows the same picture as the frame before.
-    frame(m) {
-      if (m.hold) status.holdAt = null;
-      const image = m.buffer ? new ImageData(new Uint8ClampedArray(m.buffer), m.width, m.height) : null;
-      // The picture to pause at is never dropped.
-      frames.push({ image, timeUs: m.timeUs, retrace: m.retrace, hold: m.hold });
-      if (frames.length > maxQueuedFrames) {
-        const drop = frames[0].hold ? 1 : 0;
-        const dropped = frames.splice(drop, 1)[0];
-        // A frame after it that shows the same picture takes the pixels over.
-        const next = frames[drop];
-        if (dropped.image && next && !next.image) next.image = dropped.image;
-        else if (dropped.image) giveImage(dropped.image);
+    // What the worker shows now.
+    shown(m) {
+      status.retrace = m.retrace;
+      status.shownUs = m.shownUs;
+      status.framesShown = m.framesShown;
+      if (status.firstFrameAt === null && m.framesShown > 0) status.firstFrameAt = performance.now();
+    },
+    // The picture to pause at is shown.
+    held() {
+      status.holdAt = null;
+      setPaused(true);
+    },
+    // A picture to show now (when the worker has no canvas).
+    picture(m) {
+      if (canvas.width !== m.image.width || canvas.height !== m.image.height) {
+        canvas.width = m.image.width;
+        canvas.height = m.image.height;
       }
+      context2d.putImageData(m.image, 0, 0);
     },
     scene(m) { status.scene = m.name; },
     text(m) { status.screenText = m.screen; canvas.textContent = m.screen; },
@@ -330,7 +262,8 @@
       ? Uint8Array.from(atob(globalThis.HOLLOMER_ARCHIVE), (c) => c.charCodeAt(0)) : null;
     return new Promise((resolve) => {
       readyWorker = resolve;
-      worker.postMessage({ type: 'init', archive, holdAt: status.holdAt, bufferUs }, archive ? [archive.buffer] : []);
+      const transfer = [...(archive ? [archive.buffer] : []), ...(offscreen ? [offscreen] : [])];
+      worker.postMessage({ type: 'init', archive, holdAt: status.holdAt, bufferUs, canvas: offscreen }, transfer);
     });
   }
 
@@ -347,13 +280,11 @@
         notice(`No sound: ${error.message}`);
       }
     }
-    wallStart = performance.now();
-    status.soundReadyAt = wallStart;
+    status.soundReadyAt = performance.now();
     startPanel.hidden = true;
     controls.hidden = false;
     wakeControls();
     status.state = 'running';
-    requestAnimationFrame(animate);
     // real time, sound, present, keyboard; or virtual time at full speed.
     const flags = headless ? 32 : 1 | 2 | 16 | 32;
     const exitStatus = await new Promise((resolve) => {
@@ -367,13 +298,8 @@
       worker.postMessage({ type: 'start', tail: commandTail, flags, keys: keyList, headless, soundPort },
         soundPort ? [soundPort] : []);
     });
-    // The last pictures are shown as their time is heard (the sound ends within a chip sample
-    // of the last one); then the text the program left.
-    const lastUs = frames.length > 0 ? frames[frames.length - 1].timeUs : 0;
-    while (frames.length > 0 && (status.paused || heardUs() + 1e6 / chipRate < lastUs)) {
-      await new Promise((r) => setTimeout(r, 20));
-    }
-    showDue(Infinity);
+    // The worker has shown the last pictures as their time was heard; then the text the
+    // program left.
     if (leftText) showText(leftText.text, leftText.isHtml);
     status.exitStatus = exitStatus;
     status.endText = leftText !== null && leftText.isHtml;

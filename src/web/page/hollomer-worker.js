@@ -1,19 +1,22 @@
 // The demo's run, in a dedicated worker of the page (after hollomer.js, which defines
-// createHollomer): the emulated PC, the FM chip and the pictures are made here, so that the
-// page's own thread only shows pictures and takes keys, and a page in a background tab (whose
-// timers the browser slows down) keeps its sound.
+// createHollomer): the emulated PC, the FM chip and the pictures are made and shown here, so
+// that the page's own thread is almost idle (it takes keys and says what is shown), and a page
+// in a background tab (whose timers the browser slows down) keeps its sound.
 //
 // The run is paced by the sound: the AudioWorklet reports to this worker, through its own
 // MessagePort, what it has played, and the run goes ahead of that by the sound buffer. The
-// sound goes from here to the worklet directly; pictures, texts and the end go to the page.
+// sound goes from here to the worklet directly. Every frame is kept with its emulated time and
+// shown at the first animation frame at which its time is heard, on the page's canvas (given
+// to this worker as an OffscreenCanvas), or, in a browser without one, posted to the page.
 //
-// Messages from the page: init { archive, holdAt, bufferUs }, start { tail, flags, keys,
-// headless, soundPort }, key { name }, pause { paused, shownUs }, image { buffer } (a picture's
-// pixels given back for reuse).
+// Messages from the page: init { archive, holdAt, bufferUs, canvas }, start { tail, flags,
+// keys, headless, soundPort }, key { name }, pause { paused }.
 'use strict';
 (() => {
   const chipRate = 49716;
   const minSoundFrames = 1024;   // sound is sent to the worklet in blocks of at least this (20 ms)
+  const maxQueuedFrames = 24;    // pictures waiting for their time
+  const statusIntervalMs = 40;   // how often the page hears what is shown
 
   let module = null;
   let bufferUs = 100000;
@@ -21,6 +24,7 @@
   let holdAt = null;
   let heldUs = null;             // headless: the run stops behind this picture until released
   let paused = false;
+  let running = false;
   let soundPort = null;
   let report = { played: 0, playing: false, at: 0 };   // the worklet's last report, when it came
   let wallStart = 0;
@@ -30,7 +34,78 @@
   let soundQueued = 0;
   let sent = 0;
   const keys = [];
-  const spareImages = [];        // pixel buffers the page gave back
+
+  // --- Pictures, shown when their time is heard.
+  let context2d = null;          // the page's canvas, or null: pictures go to the page
+  let canvas = null;
+  const frames = [];
+  const spareImages = [];        // ImageData objects for later pictures
+  const shown = { retrace: 0, shownUs: 0, framesShown: 0 };
+  let statusPostedAt = -Infinity;
+
+  function takeImage(width, height) {
+    const spare = spareImages.findIndex((image) => image.width === width && image.height === height);
+    return spare >= 0 ? spareImages.splice(spare, 1)[0] : new ImageData(width, height);
+  }
+  function giveImage(image) {
+    if (context2d && spareImages.length < maxQueuedFrames) spareImages.push(image);
+  }
+
+  function postStatus(now) {
+    statusPostedAt = now;
+    postMessage({ type: 'shown', ...shown });
+  }
+
+  // Shows `frame`, whose picture is `picture`'s (a frame with pixels), or the one shown before
+  // when that is null.
+  function show(frame, picture) {
+    if (picture) {
+      const image = picture.image;
+      if (context2d) {
+        if (canvas.width !== image.width || canvas.height !== image.height) {
+          canvas.width = image.width;
+          canvas.height = image.height;
+        }
+        context2d.putImageData(image, 0, 0);
+        giveImage(image);
+      } else {
+        postMessage({ type: 'picture', image }, [image.data.buffer]);
+      }
+    }
+    const first = shown.framesShown === 0;
+    shown.retrace = frame.retrace;
+    shown.shownUs = frame.timeUs;
+    shown.framesShown += 1;
+    const now = performance.now();
+    if (first || frame.hold || now - statusPostedAt >= statusIntervalMs) postStatus(now);
+  }
+
+  // Shows the latest frame whose time has come (up to the one to pause at).
+  function showDue(untilUs) {
+    let latest = null;
+    let picture = null;   // the latest of them with pixels of its own
+    while (frames.length > 0 && frames[0].timeUs <= untilUs) {
+      latest = frames.shift();
+      if (latest.image) {
+        if (picture) giveImage(picture.image);
+        picture = latest;
+      }
+      if (latest.hold) {
+        paused = true;
+        postMessage({ type: 'held' });
+        break;
+      }
+    }
+    if (latest) show(latest, picture);
+  }
+
+  const nextFrame = typeof requestAnimationFrame === 'function' ? (f) => requestAnimationFrame(f)
+    : (f) => setTimeout(f, 16);
+  function animate() {
+    if (!paused) showDue(heardUs());
+    if (running || frames.length > 0) nextFrame(animate);
+    else postStatus(performance.now());
+  }
 
   function heardUs() {
     if (headless) return Infinity;
@@ -67,19 +142,26 @@
     nextKey() { return keys.shift() ?? null; },
     // rgba: the frame's pixels, or null when it shows the same picture as the frame before.
     present(rgba, width, height, timeUs, retrace) {
-      let buffer = null;
+      let image = null;
       if (rgba) {
-        const spare = spareImages.findIndex((b) => b.byteLength === rgba.length);
-        buffer = spare >= 0 ? spareImages.splice(spare, 1)[0] : new ArrayBuffer(rgba.length);
-        new Uint8Array(buffer).set(rgba);
+        image = takeImage(width, height);
+        image.data.set(rgba);
       }
-      // The picture to pause at: at full speed the run stops behind it.
+      // The picture to pause at is never dropped, and at full speed the run stops behind it.
       const hold = holdAt !== null && retrace >= holdAt;
       if (hold) {
         holdAt = null;
         if (headless) heldUs = timeUs;
       }
-      postMessage({ type: 'frame', buffer, width, height, timeUs, retrace, hold }, buffer ? [buffer] : []);
+      frames.push({ image, timeUs, retrace, hold });
+      if (frames.length > maxQueuedFrames) {
+        const drop = frames[0].hold ? 1 : 0;
+        const dropped = frames.splice(drop, 1)[0];
+        // A frame after it that shows the same picture takes the pixels over.
+        const next = frames[drop];
+        if (dropped.image && next && !next.image) next.image = dropped.image;
+        else if (dropped.image) giveImage(dropped.image);
+      }
     },
     sound(samples) {
       if (!soundPort) return;
@@ -101,10 +183,21 @@
       soundPort.onmessage = (e) => { report = { ...e.data, at: performance.now() }; };
     }
     wallStart = performance.now();
+    running = true;
+    nextFrame(animate);
     const exitStatus = await module.ccall('hollomer_web_run', 'number', ['string', 'number', 'string'],
       [m.tail, m.flags, m.keys], { async: true });
+    running = false;
     flushSound();
     if (soundPort) soundPort.postMessage('end');
+    // The last pictures are shown as their time is heard (the sound ends within a chip sample
+    // of the last one).
+    const lastUs = frames.length > 0 ? frames[frames.length - 1].timeUs : 0;
+    while (frames.length > 0 && (paused || heardUs() + 1e6 / chipRate < lastUs)) {
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    showDue(Infinity);
+    postStatus(performance.now());
     postMessage({ type: 'ended', exitStatus });
   }
 
@@ -112,6 +205,10 @@
     async init(m) {
       bufferUs = m.bufferUs;
       holdAt = m.holdAt;
+      if (m.canvas) {
+        canvas = m.canvas;
+        context2d = canvas.getContext('2d', { alpha: false });
+      }
       try {
         module = await createHollomer({
           hollomerHost: host,
@@ -131,7 +228,7 @@
     pause(m) {
       paused = m.paused;
       if (headless) {
-        heldUs = paused ? (heldUs ?? m.shownUs) : null;
+        heldUs = paused ? (heldUs ?? shown.shownUs) : null;
       } else if (!soundPort) {
         if (paused) wallPauseStart = performance.now();
         else if (wallPauseStart !== null) {
@@ -140,7 +237,6 @@
         }
       }
     },
-    image(m) { if (spareImages.length < 32) spareImages.push(m.buffer); },
   };
   self.onmessage = (e) => handlers[e.data.type](e.data);
 })();
