@@ -24,6 +24,7 @@
 #include "host/display/display_picture.h"
 #include "host/dos_prompt.h"
 #include "host/key_script.h"
+#include "host/viewer_keys.h"
 #include "music/music.h"
 #include "platform/display_frame.h"
 #include "platform/dos_file.h"
@@ -124,7 +125,12 @@ struct WebRun {
     bool shown_text = false;             // the last frame shown was text mode, with these cells
     std::array<uint8_t, 4000> text_cells{};
     bool has(int flag) const { return (flags & flag) != 0; }
+    bool show_started() const { return !last_scene.empty(); }
 };
+
+// Esc or Q during the scenes: the scene playing unwinds and the end screen comes, as at the
+// show's end.
+struct EndShowRequest {};
 
 // Everything the chip has made up to now goes to the page.
 void send_sound(WebRun& run, int64_t until_us) {
@@ -216,16 +222,26 @@ void between_retraces(WebRun& run, Machine& m, bool idle) {
     }
 }
 
+// Esc or Q during the show, as natively: the end screen comes; again during the end screen, it
+// finishes at once, unseen and unheard, and its end text is left on the page. (The page pauses
+// for P and Space itself.)
+void end_show(WebRun& run) {
+    if (run.last_scene != "end_screen") throw EndShowRequest{};
+    run.flags &= ~(flag_real_time | flag_present | flag_sound);
+}
+
 // The keys typed on the page since the last look go to the BIOS buffer (a full buffer drops
-// them, as the BIOS does).
-void move_typed_keys(Machine& m) {
+// them, as the BIOS does); during the show Esc and Q are the viewer's.
+void move_typed_keys(WebRun& run, Machine& m) {
     char name[32];
     while (js_next_key(name, sizeof name) > 0) {
         std::string error;
         const auto keys = parse_key_list(name, error);
         if (!keys) continue;
-        for (const ScriptedKey& key : *keys)
-            if (m.keys.size() < bios_key_buffer_limit) m.keys.push_back(key.key);
+        for (const ScriptedKey& key : *keys) {
+            if (run.show_started() && viewer_command(key.key) == ViewerCommand::end_show) end_show(run);
+            else if (m.keys.size() < bios_key_buffer_limit) m.keys.push_back(key.key);
+        }
     }
 }
 
@@ -240,15 +256,15 @@ void install_hooks(WebRun& run, Machine& m) {
         send_sound(run, m.clock.now_us);
         present(run, m);
         pace(run, m);
-        move_typed_keys(m);
+        move_typed_keys(run, m);
     };
     m.hooks.on_tick_read = [&run, &m] {
         between_retraces(run, m, false);
-        move_typed_keys(m);
+        move_typed_keys(run, m);
     };
     m.hooks.on_key_poll_empty = [&run, &m] {
         if (run.has(flag_keyboard)) between_retraces(run, m, true);
-        move_typed_keys(m);
+        move_typed_keys(run, m);
         if (!m.keys.empty()) return;
         if (run.next_scripted < run.scripted.size() &&
             run.scripted[run.next_scripted].at_retrace <= m.clock.retraces) {
@@ -320,9 +336,16 @@ EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* tail, int flags, const cha
 
     int status = 0;
     try {
-        demo_main();
+        try {
+            demo_main();
+        } catch (const EndShowRequest&) {
+            demo_end_screen();
+        }
     } catch (const ProgramEnd& end) {
         status = end.status;
+    } catch (const EndShowRequest&) {
+        // Esc again before the end screen had begun: the program ends there.
+        status = 0;
     }
     dos_close(run_state().archive);
     run.hardware->sink = nullptr;

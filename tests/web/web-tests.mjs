@@ -182,6 +182,43 @@ const cases = {
     return 0;
   },
 
+  // The viewer's keys during the show: P and Space pause and go on; Esc brings the end screen,
+  // Esc again finishes it at once with its end text left on the page.
+  'page-viewer-keys': async () => {
+    if (!existsSync(chromiumPath())) return skipped;
+    await withPage({}, async (page, url) => {
+      await page.navigate(`${url}index.html?-noconfig&-vsync3`);
+      await page.waitFor("hollomerStatus.state === 'ready'");
+      await page.click('#start');
+      await page.waitFor('hollomerStatus.retrace > 100', 20000);
+      for (const key of ['p', ' ']) {
+        await page.key(key);
+        await page.waitFor('hollomerStatus.paused', 5000);
+        await new Promise((r) => setTimeout(r, 300));
+        const s1 = await page.evaluate('({ ...hollomerStatus })');
+        await new Promise((r) => setTimeout(r, 1000));
+        const s2 = await page.evaluate('({ ...hollomerStatus })');
+        check(s2.samplesPlayed === s1.samplesPlayed && s2.retrace === s1.retrace,
+          `${JSON.stringify(key)}: the show went on while paused (retrace ${s1.retrace} -> ${s2.retrace})`);
+        await page.key(key);
+        await page.waitFor(`!hollomerStatus.paused && hollomerStatus.retrace > ${s2.retrace + 20}`, 5000);
+      }
+      check(await page.evaluate('hollomerStatus.scene') === 'intro_credits', 'a pause key reached the demo');
+      await page.key('Escape');
+      await page.waitFor("hollomerStatus.scene === 'end_screen'", 5000);
+      await page.key('Escape');
+      await page.waitFor("hollomerStatus.state === 'ended'", 5000);
+      const end = await page.evaluate(`({ status: hollomerStatus.exitStatus, underruns: hollomerStatus.underruns,
+        text: document.getElementById('text-screen').innerText })`);
+      check(end.status === 0, `the run ended with ${end.status}`);
+      check(end.underruns === 0, `${end.underruns} underruns`);
+      const source = readFileSync(path.join(args.screens, 'END.SCR.txt'), 'utf8');
+      const screen = source.split('[text]\n')[1].split('\n[attributes]')[0];
+      check(end.text.trimEnd() === screen.trimEnd(), `the end text differs:\n${end.text}\n---\n${screen}`);
+    });
+    return 0;
+  },
+
   // The page in a background tab, which the browser slows down: the sound plays on without a
   // gap, and back in front the picture is with the sound.
   'page-background': async () => {

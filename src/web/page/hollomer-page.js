@@ -199,7 +199,13 @@
   document.addEventListener('keydown', (e) => {
     if (status.state !== 'running' || e.ctrlKey || e.altKey || e.metaKey) return;
     if (e.key === 'f' || e.key === 'F') { toggleFullscreen(); e.preventDefault(); return; }
-    if (e.key === 'Pause') { setPaused(!status.paused); e.preventDefault(); return; }
+    // Pause, and during the show (from the first scene on) P and Space, as in the window.
+    const show = status.scene !== '';
+    if (e.key === 'Pause' || (show && (e.key === 'p' || e.key === 'P' || e.key === ' '))) {
+      setPaused(!status.paused);
+      e.preventDefault();
+      return;
+    }
     const name = keyNames[e.key] ?? (e.key.length === 1 && e.key >= ' ' && e.key <= '~' ? e.key : null);
     if (name === null) return;
     e.preventDefault();
