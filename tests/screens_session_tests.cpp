@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -14,26 +13,13 @@
 #include "platform/machine.h"
 #include "support/run_helpers.h"
 #include "support/test_archive.h"
-#include "support/tiny_font.h"
 
 namespace hollomer {
 namespace {
 
-// The built archive when there is one, else a small one with the two text screens.
-std::string demo_directory(const testing::TempDir& dir) {
-    const std::string built = HOLLOMER_BUILD_DIR;
-    struct stat st {};
-    if (::stat((built + "/HOLLOMER.BIN").c_str(), &st) == 0 && st.st_size > 0) return built;
-    std::vector<uint8_t> screen(4000, 0x17);
-    dir.write("HOLLOMER.BIN", testing::build_archive({{"DEMOFONT.BMF", testing::tiny_font_entry()},
-                                                      {"CONFIG.SCR", screen},
-                                                      {"END.SCR", screen}}));
-    return dir.path();
-}
-
 TEST(ScreensSession, HeadlessRunsReachTheEndScreenAndEndAfterIt) {
     testing::TempDir dir;
-    const std::string demo_dir = demo_directory(dir);
+    const std::string demo_dir = testing::built_or_small_demo(dir);
     for (const char* way : {"--keys=enter", "-noconfig"}) {
         SCOPED_TRACE(way);
         const std::string log = dir.file("frames.log");
@@ -53,7 +39,7 @@ TEST(ScreensSession, HeadlessRunsReachTheEndScreenAndEndAfterIt) {
 
 TEST(ScreensSession, HeadlessConfigScreenWithoutKeysSaysWhy) {
     testing::TempDir dir;
-    const std::string demo_dir = demo_directory(dir);
+    const std::string demo_dir = testing::built_or_small_demo(dir);
     ::testing::internal::CaptureStderr();
     const int status = testing::run_hollomer({"--headless", "--dir=" + demo_dir});
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -63,7 +49,7 @@ TEST(ScreensSession, HeadlessConfigScreenWithoutKeysSaysWhy) {
 
 TEST(ScreensSession, UsageGoesToStandardOutputWithoutAWindow) {
     testing::TempDir dir;
-    const std::string demo_dir = demo_directory(dir);
+    const std::string demo_dir = testing::built_or_small_demo(dir);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     // --window would fail here (no window can be opened in the tests): the usage never asks.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -19,25 +18,12 @@
 #include "platform/clock.h"
 #include "support/run_helpers.h"
 #include "support/test_archive.h"
-#include "support/tiny_font.h"
 #include "support/video_file.h"
 
 namespace hollomer {
 namespace {
 
 constexpr double frame_seconds = double(video_frame_rate_den) / video_frame_rate_num;
-
-// The built archive when there is one, else a small one with the two text screens.
-std::string demo_directory(const testing::TempDir& dir) {
-    const std::string built = HOLLOMER_BUILD_DIR;
-    struct stat st {};
-    if (::stat((built + "/HOLLOMER.BIN").c_str(), &st) == 0 && st.st_size > 0) return built;
-    std::vector<uint8_t> screen(4000, 0x17);
-    dir.write("HOLLOMER.BIN", testing::build_archive({{"DEMOFONT.BMF", testing::tiny_font_entry()},
-                                                      {"CONFIG.SCR", screen},
-                                                      {"END.SCR", screen}}));
-    return dir.path();
-}
 
 // The 16-bit stereo samples of a WAV file the program wrote.
 std::vector<int16_t> wav_samples(const std::string& path) {
@@ -91,7 +77,7 @@ struct ContainerCase {
 // container beside the WAV of the same run.
 TEST(VideoExport, EachContainerDecodesBackWithTheRunsFramesAndSound) {
     testing::TempDir dir;
-    const std::string demo_dir = demo_directory(dir);
+    const std::string demo_dir = testing::built_or_small_demo(dir);
     for (const ContainerCase& c : {ContainerCase{"mp4", "h264", "aac"}, ContainerCase{"mkv", "h264", "flac"},
                                    ContainerCase{"webm", "vp9", "opus"}}) {
         SCOPED_TRACE(c.extension);
@@ -141,7 +127,7 @@ TEST(VideoExport, EachContainerDecodesBackWithTheRunsFramesAndSound) {
 // the pictures last as long.
 TEST(VideoExport, StartRecordsFromWhereTheSeekArrives) {
     testing::TempDir dir;
-    const std::string demo_dir = demo_directory(dir);
+    const std::string demo_dir = testing::built_or_small_demo(dir);
     const std::string video = dir.file("end.mkv"), wav = dir.file("end.wav"), log = dir.file("end.txt");
     ASSERT_EQ(testing::run_hollomer({"--dir=" + demo_dir, "-noconfig", "--start=end_screen", "--video=" + video,
                                      "--video-size=320x240", "--wav=" + wav, "--frame-log=" + log}),
@@ -160,7 +146,7 @@ TEST(VideoExport, StartRecordsFromWhereTheSeekArrives) {
 
 TEST(VideoExport, LosslessFramesAreTheScreenshotsScaled) {
     testing::TempDir dir;
-    const std::string demo_dir = demo_directory(dir);
+    const std::string demo_dir = testing::built_or_small_demo(dir);
     // Retraces where the cursor and blinking characters are in their shown phase, as the
     // screenshot draws them.
     const std::vector<int> retraces = {64, 192, 320};
@@ -353,7 +339,7 @@ TEST(VideoOptions, MistakesAreOneLineEach) {
 
 TEST(VideoOutput, UnwritablePathsStopTheRunAndLeaveNoFile) {
     testing::TempDir dir;
-    const std::string demo_dir = demo_directory(dir);
+    const std::string demo_dir = testing::built_or_small_demo(dir);
     struct Case {
         std::vector<std::string> args;
         std::string says;

@@ -1,6 +1,7 @@
 #include "support/test_archive.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "resources/palette.h"
+#include "support/tiny_font.h"
 
 namespace hollomer::testing {
 namespace {
@@ -83,6 +85,15 @@ void open_test_archive(const TempDir& dir, const std::vector<TestEntry>& entries
     set_dos_directory(dir.path());
     std::string error;
     if (!dos_open(run_state().archive, "HOLLOMER.BIN", error)) throw std::runtime_error(error);
+}
+
+std::string built_or_small_demo(const TempDir& dir) {
+    const std::string built = HOLLOMER_BUILD_DIR;
+    struct stat st {};
+    if (::stat((built + "/HOLLOMER.BIN").c_str(), &st) == 0 && st.st_size > 0) return built;
+    std::vector<uint8_t> screen(4000, 0x17);
+    dir.write("HOLLOMER.BIN", build_archive({{"DEMOFONT.BMF", tiny_font_entry()}, {"CONFIG.SCR", screen}, {"END.SCR", screen}}));
+    return dir.path();
 }
 
 }  // namespace hollomer::testing

@@ -38,4 +38,8 @@ private:
 // it as the run-wide archive.
 void open_test_archive(const TempDir& dir, const std::vector<TestEntry>& entries);
 
+// The directory of the built archive when there is one, else dir with a small archive in it
+// (the font and the two text screens), for whole runs of the program.
+std::string built_or_small_demo(const TempDir& dir);
+
 }  // namespace hollomer::testing
