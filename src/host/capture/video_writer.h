@@ -1,10 +1,11 @@
-// The video export: frames and sound from the demo's thread, scaled and encoded on others.
+// The video export: frames from the demo's thread and sound from the sound's, scaled and
+// encoded on others.
 //
-// The demo's thread takes a snapshot of the display at each retrace start and hands it over with
-// the soundtrack's samples through a bounded queue (memory stays flat however far the encoder
-// falls behind; the demo then waits). Scaler threads turn snapshots into pictures at the video
-// size, in any order; one encoder thread encodes pictures and sound in the order they were
-// given, so the file is the same whatever the threads' timing.
+// The demo's thread takes a snapshot of the display for each frame and hands it over through a
+// bounded queue (memory stays flat however far the encoder falls behind; the demo then waits).
+// Scaler threads turn snapshots into pictures at the video size, in any order; one encoder
+// thread encodes the pictures in the order given, and the sound as it comes between them, so
+// the file is the same whatever the threads' timing.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,8 @@ VideoWriterPtr start_video_writer(const VideoSettings& settings, std::string& er
 // Returns false once the encoder has failed (video_writer_error says why).
 bool video_writer_frame(VideoWriter& writer, const Machine& m, int64_t retrace);
 
-// The soundtrack's next samples: interleaved stereo floats at 48,000 Hz, turned into 16-bit
-// as the WAV output does.
+// The soundtrack's next samples (from any one thread): interleaved stereo floats at 48,000 Hz,
+// turned into 16-bit as the WAV output does.
 bool video_writer_sound(VideoWriter& writer, const float* frames, size_t count);
 
 int64_t video_writer_frames(const VideoWriter& writer);        // frames given so far
