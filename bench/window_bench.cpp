@@ -115,7 +115,7 @@ void BM_WindowOwnStretch(benchmark::State& state) {
     std::array<uint32_t, 256> colours{};
     dac_to_argb32(m.dac, colours);
     for (auto _ : state) {
-        draw_mode13h_rows(m.vga, colours, map, {window.data(), 320 * scale}, 0, screen_height);
+        draw_mode13h_rows(m.vga, colours, map, {window.data(), 320 * scale}, whole_display);
         benchmark::DoNotOptimize(window.data());
         benchmark::ClobberMemory();
     }

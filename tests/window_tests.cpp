@@ -354,7 +354,7 @@ TEST_F(OffscreenWindow, TextModeShowsThePresetRowScanShift) {
 }
 
 // The program's own drawing sends only what changed; frame after frame the window still shows
-// exactly what a whole new drawing would: rows changed here and there, the palette changed, a
+// exactly what a whole new drawing would: pixels changed here and there, the palette changed, a
 // resized window, text mode and back. An odd-sized window (not a whole step) maps columns and
 // rows unevenly.
 TEST_F(OffscreenWindow, OwnDrawingShowsEveryFrameWhole) {
@@ -376,6 +376,7 @@ TEST_F(OffscreenWindow, OwnDrawingShowsEveryFrameWhole) {
         [&] { m.dac.entries[5] ^= 0x40; },   // not shown: the DAC's low 6 bits only
         [&] { SDL_SetWindowSize(w.window, 333, 251); },
         [&] { for (int y = 20; y < 60; ++y) m.vga[320 * y + y] ^= 0xFF; },
+        [&] { m.vga[320 * 40 + 10] ^= 1; m.vga[320 * 40 + 200] ^= 1; m.vga[320 * 41 + 100] ^= 1; m.vga[320 * 90 + 160] ^= 1; },
         [&] { m.mode = DisplayMode::text; },
         [&] { m.mode = DisplayMode::mode13h; m.vga[320 * 150 + 150] ^= 0x0F; },
     };

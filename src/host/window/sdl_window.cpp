@@ -237,16 +237,19 @@ void draw_own(SdlWindow& w, const Machine& m, int64_t retrace, bool everything) 
             for (int i = 0; i < 256; ++i)
                 own.colours[static_cast<size_t>(i)] =
                     SDL_MapRGB(surface->format, widen_dac(dac[3 * i]), widen_dac(dac[3 * i + 1]), widen_dac(dac[3 * i + 2]));
-            own.runs.assign(1, RowRun{0, screen_height});
+            own.runs.assign(1, whole_display);
         } else {
             changed_rows(own.vga, m.vga, own.runs);
         }
         const PixelTarget target{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4};
         for (const RowRun& run : own.runs) {
-            draw_mode13h_rows(m.vga, own.colours, own.map, target, run.first, run.end);
+            draw_mode13h_rows(m.vga, own.colours, own.map, target, run);
             const int top = own.map.first_row[static_cast<size_t>(run.first)];
             const int bottom = own.map.first_row[static_cast<size_t>(run.end)];
-            if (bottom > top) own.rects.push_back({picture.x, picture.y + top, picture.width, bottom - top});
+            const int left = own.map.first_column[static_cast<size_t>(run.first_column)];
+            const int right = own.map.first_column[static_cast<size_t>(run.end_column)];
+            if (bottom > top && right > left)
+                own.rects.push_back({picture.x + left, picture.y + top, right - left, bottom - top});
         }
         std::copy(m.vga.begin(), m.vga.end(), own.vga.begin());
         own.valid = true;
@@ -434,7 +437,7 @@ void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace, bool fo
     }
     if (!force && now == w.presented) return;
     if (sdl_window_draws_itself(w)) {
-        // Only the rows that changed since the last picture go to the window.
+        // Only the part that changed since the last picture goes to the window.
         draw_own(w, m, retrace, force);
         if (!w.own.rects.empty())
             SDL_UpdateWindowSurfaceRects(w.window, w.own.rects.data(), static_cast<int>(w.own.rects.size()));

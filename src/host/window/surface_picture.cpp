@@ -13,7 +13,12 @@ PictureMap map_picture(const PictureRect& picture) {
     PictureMap map;
     map.picture = picture;
     if (picture.width <= 0 || picture.height <= 0) return map;
-    for (int x = 0; x < picture.width; ++x) ++map.columns[static_cast<size_t>((2 * x + 1) * screen_width / (2 * picture.width))];
+    int x = 0;
+    for (int column = 0; column <= screen_width; ++column) {
+        while (x < picture.width && (2 * x + 1) * screen_width / (2 * picture.width) < column) ++x;
+        map.first_column[static_cast<size_t>(column)] = x;
+    }
+    map.first_column[screen_width] = picture.width;
     int y = 0;
     for (int row = 0; row <= screen_height; ++row) {
         while (y < picture.height && (2 * y + 1) * screen_height / (2 * picture.height) < row) ++y;
@@ -25,21 +30,24 @@ PictureMap map_picture(const PictureRect& picture) {
 
 namespace {
 
-// One display row into one window row, each pixel `Step` times.
+// Display pixels [first, end) of a row into one window row, each `Step` times; out is where
+// the first goes.
 template <int Step>
-void stretch_row(const uint8_t* in, const std::array<uint32_t, 256>& colours, uint32_t* out) {
-    for (int x = 0; x < screen_width; ++x, out += Step) {
+void stretch_row(const uint8_t* in, const std::array<uint32_t, 256>& colours, const PictureMap&, int first, int end,
+                 uint32_t* out) {
+    for (int x = first; x < end; ++x, out += Step) {
         const uint32_t c = colours[in[x]];
         for (int k = 0; k < Step; ++k) out[k] = c;
     }
 }
 
 // The same for any width: each display column as often as the map says.
-void stretch_row_mapped(const uint8_t* in, const std::array<uint32_t, 256>& colours, const PictureMap& map,
-                        uint32_t* out) {
-    for (int x = 0; x < screen_width; ++x) {
+void stretch_row_mapped(const uint8_t* in, const std::array<uint32_t, 256>& colours, const PictureMap& map, int first,
+                        int end, uint32_t* out) {
+    for (int x = first; x < end; ++x) {
         const uint32_t c = colours[in[x]];
-        for (int k = map.columns[static_cast<size_t>(x)]; k > 0; --k) *out++ = c;
+        for (int k = map.first_column[static_cast<size_t>(x) + 1] - map.first_column[static_cast<size_t>(x)]; k > 0; --k)
+            *out++ = c;
     }
 }
 
@@ -58,12 +66,12 @@ void copy_row(uint32_t* to, const uint32_t* from, int count) {
 #endif
 }
 
-using RowStretch = void (*)(const uint8_t*, const std::array<uint32_t, 256>&, uint32_t*);
+using RowStretch = void (*)(const uint8_t*, const std::array<uint32_t, 256>&, const PictureMap&, int, int, uint32_t*);
 
 // The stretch for a picture whose width is a whole number of display widths.
 RowStretch whole_step_stretch(const PictureMap& map) {
     const int step = map.picture.width / screen_width;
-    if (step * screen_width != map.picture.width) return nullptr;
+    if (step * screen_width != map.picture.width) return stretch_row_mapped;
     switch (step) {
         case 1: return stretch_row<1>;
         case 2: return stretch_row<2>;
@@ -73,25 +81,26 @@ RowStretch whole_step_stretch(const PictureMap& map) {
         case 6: return stretch_row<6>;
         case 7: return stretch_row<7>;
         case 8: return stretch_row<8>;
-        default: return nullptr;
+        default: return stretch_row_mapped;
     }
 }
 
 }  // namespace
 
 void draw_mode13h_rows(std::span<const uint8_t> vga, const std::array<uint32_t, 256>& colours,
-                       const PictureMap& map, PixelTarget target, int first, int end) {
+                       const PictureMap& map, PixelTarget target, const RowRun& run) {
     const PictureRect& p = map.picture;
     const RowStretch stretch = whole_step_stretch(map);
-    for (int row = first; row < end; ++row) {
+    const int left = map.first_column[static_cast<size_t>(run.first_column)];
+    const int width = map.first_column[static_cast<size_t>(run.end_column)] - left;
+    if (width <= 0) return;
+    for (int row = run.first; row < run.end; ++row) {
         const int top = map.first_row[static_cast<size_t>(row)];
         const int bottom = map.first_row[static_cast<size_t>(row) + 1];
         if (top >= bottom) continue;
-        uint32_t* line = target.pixels + static_cast<ptrdiff_t>(p.y + top) * target.pitch + p.x;
-        const uint8_t* in = vga.data() + row * screen_width;
-        if (stretch) stretch(in, colours, line);
-        else stretch_row_mapped(in, colours, map, line);
-        for (int y = top + 1; y < bottom; ++y) copy_row(line + static_cast<ptrdiff_t>(y - top) * target.pitch, line, p.width);
+        uint32_t* line = target.pixels + static_cast<ptrdiff_t>(p.y + top) * target.pitch + p.x + left;
+        stretch(vga.data() + row * screen_width, colours, map, run.first_column, run.end_column, line);
+        for (int y = top + 1; y < bottom; ++y) copy_row(line + static_cast<ptrdiff_t>(y - top) * target.pitch, line, width);
     }
 #if defined(__SSE2__)
     _mm_sfence();
@@ -101,10 +110,20 @@ void draw_mode13h_rows(std::span<const uint8_t> vga, const std::array<uint32_t, 
 void changed_rows(std::span<const uint8_t> before, std::span<const uint8_t> now, std::vector<RowRun>& runs) {
     runs.clear();
     for (int row = 0; row < screen_height; ++row) {
-        const size_t at = static_cast<size_t>(row) * screen_width;
-        if (std::memcmp(before.data() + at, now.data() + at, screen_width) == 0) continue;
-        if (!runs.empty() && runs.back().end == row) ++runs.back().end;
-        else runs.push_back({row, row + 1});
+        const uint8_t* a = before.data() + static_cast<size_t>(row) * screen_width;
+        const uint8_t* b = now.data() + static_cast<size_t>(row) * screen_width;
+        if (std::memcmp(a, b, screen_width) == 0) continue;
+        int first = 0, end = screen_width;
+        while (a[first] == b[first]) ++first;
+        while (a[end - 1] == b[end - 1]) --end;
+        if (!runs.empty() && runs.back().end == row) {
+            RowRun& run = runs.back();
+            ++run.end;
+            run.first_column = std::min(run.first_column, first);
+            run.end_column = std::max(run.end_column, end);
+        } else {
+            runs.push_back({row, row + 1, first, end});
+        }
     }
 }
 
