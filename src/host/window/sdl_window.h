@@ -5,7 +5,7 @@
 //
 // Two ways to draw: SDL's renderer on the GPU, or, where the GPU renderer would be a software
 // rasterizer (no GPU driver: virtual machines, remote desktops, Xvfb), the program's own
-// stretch into the window surface (surface_picture.h), which sends only the rows that changed.
+// stretch into the window surface (surface_picture.h), which sends only the part that changed.
 #pragma once
 
 #include <SDL.h>
