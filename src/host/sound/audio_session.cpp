@@ -147,7 +147,8 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
         if (!s->wav) return nullptr;
     }
     if (s->wav || listener)
-        s->wav_render = start_wav_render_thread({soundfont, s->fast_opl, s->gain, std::move(listener)}, s->wav);
+        s->wav_render =
+            start_wav_render_thread({soundfont, s->fast_opl, s->gain, std::move(listener), !real_time}, s->wav);
     if (files.midi_file.is_open()) {
         s->midi_recording.emplace();
         s->midi_file = std::move(files.midi_file);

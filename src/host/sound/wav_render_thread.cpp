@@ -54,7 +54,7 @@ std::unique_ptr<SoundRenderer> make_renderer(const WavRenderSettings& settings) 
     auto r = std::make_unique<SoundRenderer>();
     r->soundfont = settings.soundfont;
     r->fast_opl = settings.fast_opl;
-    r->resample_apart = true;
+    r->resample_apart = settings.resample_apart;
     return r;
 }
 

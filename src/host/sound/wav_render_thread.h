@@ -23,6 +23,9 @@ struct WavRenderSettings {
     float gain = 1.0f;
     // Hears what the file gets (interleaved stereo floats at 48,000 Hz), on the thread.
     std::function<void(const float* frames, size_t count)> listener;
+    // The FM resampler on a thread of its own: for runs as fast as the CPU allows, where it
+    // shortens the run; in real time it would only cost a thread and its memory.
+    bool resample_apart = true;
 };
 
 struct WavRenderThread;
