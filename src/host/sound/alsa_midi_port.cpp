@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/system_reason.h"
+
 namespace hollomer {
 
 struct AlsaMidiPort {
@@ -21,6 +23,11 @@ void AlsaMidiPortDeleter::operator()(AlsaMidiPort* p) const {
 }
 
 namespace {
+
+// ALSA's reason in plain words: the system's for an error number, ALSA's own otherwise.
+std::string alsa_reason(int err) {
+    return err < 0 && -err < SND_ERROR_BEGIN ? plain_system_reason(-err) : snd_strerror(err);
+}
 
 // ALSA reports failed steps on standard error by itself; the one line that matters is ours.
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
@@ -81,7 +88,7 @@ std::vector<MidiPortInfo> alsa_midi_ports(std::string& why_not) {
     snd_lib_error_set_handler(quiet_alsa);
     snd_seq_t* seq = nullptr;
     if (int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0); err < 0) {
-        why_not = std::string("no ALSA sequencer (") + snd_strerror(err) + ")";
+        why_not = std::string("no ALSA sequencer (") + alsa_reason(err) + ")";
         return {};
     }
     std::vector<MidiPortInfo> ports = ports_of(seq);
@@ -94,14 +101,14 @@ AlsaMidiPortPtr open_alsa_midi_port(const std::optional<std::string>& destinatio
     AlsaMidiPortPtr p(new AlsaMidiPort);
     if (int err = snd_seq_open(&p->seq, "default", SND_SEQ_OPEN_OUTPUT, 0); err < 0) {
         p->seq = nullptr;
-        why_not = std::string("no ALSA sequencer (") + snd_strerror(err) + ")";
+        why_not = std::string("no ALSA sequencer (") + alsa_reason(err) + ")";
         return nullptr;
     }
     snd_seq_set_client_name(p->seq, "hollomer");
     p->port = snd_seq_create_simple_port(p->seq, "MPU-401", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                          SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (p->port < 0) {
-        why_not = std::string("cannot make an ALSA sequencer port (") + snd_strerror(p->port) + ")";
+        why_not = std::string("cannot make an ALSA sequencer port (") + alsa_reason(p->port) + ")";
         return nullptr;
     }
     if (destination) {
@@ -114,7 +121,7 @@ AlsaMidiPortPtr open_alsa_midi_port(const std::optional<std::string>& destinatio
             return nullptr;
         }
         if (int err = snd_seq_connect_to(p->seq, p->port, addr.client, addr.port); err < 0) {
-            why_not = "cannot connect to ALSA sequencer port " + *destination + " (" + snd_strerror(err) + ")";
+            why_not = "cannot connect to ALSA sequencer port " + *destination + " (" + alsa_reason(err) + ")";
             return nullptr;
         }
     }
