@@ -1,6 +1,10 @@
 #include "web/web_display.h"
 
+#include <array>
+#include <cstring>
+
 #include "host/display/cp437.h"
+#include "platform/display_frame.h"
 
 namespace hollomer {
 
@@ -12,6 +16,21 @@ void rgb_to_rgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& rgba) {
         rgba[4 * i + 1] = rgb[3 * i + 1];
         rgba[4 * i + 2] = rgb[3 * i + 2];
         rgba[4 * i + 3] = 0xFF;
+    }
+}
+
+void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba) {
+    // Each of the 256 colours as its four bytes, then one table look-up per pixel.
+    std::array<uint8_t, 4 * 256> colours;
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) colours[4 * i + c] = widen_dac(m.dac.entries[3 * i + c]);
+        colours[4 * i + 3] = 0xFF;
+    }
+    rgba.resize(4 * m.vga.size());
+    uint8_t* out = rgba.data();
+    for (const uint8_t index : m.vga) {
+        std::memcpy(out, &colours[4 * index], 4);
+        out += 4;
     }
 }
 

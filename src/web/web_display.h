@@ -14,6 +14,10 @@ namespace hollomer {
 // buffer can be kept from one frame to the next).
 void rgb_to_rgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& rgba);
 
+// The mode 13h picture (320x200) through the DAC as RGBA for a canvas, the same pixels as
+// render_display's, into `rgba` (resized to fit).
+void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba);
+
 // The 80x25 text screen as HTML: one line per row, CP437 characters as Unicode, each run of one
 // attribute a <span class="fN bN"> (foreground and background colour numbers, "k" when it
 // blinks).

@@ -119,8 +119,11 @@ struct WebRun {
     std::vector<PrintedText> printed;
     std::string last_printed_line;
     std::string last_scene;
-    std::vector<uint8_t> last_picture;   // the last picture sent to the page (RGB)
-    std::vector<uint8_t> rgba;           // the same as RGBA, for the canvas
+    std::vector<uint8_t> last_picture;   // the last text mode picture sent to the page (RGB)
+    bool last_was_13h = false;           // the last picture sent was mode 13h, from these:
+    std::array<uint8_t, screen_width * screen_height> last_vga{};
+    std::array<uint8_t, 768> last_dac{};
+    std::vector<uint8_t> rgba;           // the last picture sent as RGBA, for the canvas
     std::vector<uint8_t> display_state;  // what the frame log hashes
     bool shown_text = false;             // the last frame shown was text mode, with these cells
     std::array<uint8_t, 4000> text_cells{};
@@ -155,14 +158,32 @@ void present(WebRun& run, const Machine& m) {
         js_text(text_screen_text(m).c_str());
     }
     run.shown_text = text;
-    RenderedPicture picture = render_display(m, text_blink_phases(m.clock.retraces));
-    // A picture like the last one is not sent again (a fifth of the demo's frames are).
-    const bool same = picture.rgb == run.last_picture;
-    if (!same) {
-        rgb_to_rgba(picture.rgb, run.rgba);
-        run.last_picture = std::move(picture.rgb);
+    // A picture like the last one is not sent again (a fifth of the demo's frames are). Mode
+    // 13h's is told by the memory and the DAC it comes from.
+    bool same = false;
+    int width = screen_width;
+    int height = screen_height;
+    if (!text) {
+        same = run.last_was_13h && m.vga == run.last_vga && m.dac.entries == run.last_dac;
+        if (!same) {
+            run.last_vga = m.vga;
+            run.last_dac = m.dac.entries;
+            mode13h_to_rgba(m, run.rgba);
+        }
+        run.last_was_13h = true;
+        run.last_picture.clear();
+    } else {
+        RenderedPicture picture = render_display(m, text_blink_phases(m.clock.retraces));
+        same = picture.rgb == run.last_picture;
+        if (!same) {
+            rgb_to_rgba(picture.rgb, run.rgba);
+            run.last_picture = std::move(picture.rgb);
+        }
+        run.last_was_13h = false;
+        width = picture.width;
+        height = picture.height;
     }
-    js_present(same ? nullptr : run.rgba.data(), picture.width, picture.height,
+    js_present(same ? nullptr : run.rgba.data(), width, height,
                static_cast<double>(m.clock.now_us), static_cast<double>(m.clock.retraces));
 }
 
