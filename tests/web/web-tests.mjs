@@ -71,6 +71,13 @@ function writesFromPortLog(text, addressPort, dataPort) {
   return writes;
 }
 
+// The text the page leaves at the end is the end screen's, as its source in the assets has it.
+function checkEndText(text) {
+  const source = readFileSync(path.join(args.screens, 'END.SCR.txt'), 'utf8');
+  const screen = source.split('[text]\n')[1].split('\n[attributes]')[0];
+  check(text.trimEnd() === screen.trimEnd(), `the end text differs:\n${text}\n---\n${screen}`);
+}
+
 // The page served from 127.0.0.1 (without the files named in `hidden`) in a fresh browser.
 async function withPage({ width = 1280, height = 960, hidden = [], throttled = false }, use) {
   const server = await serveFolder(args.web, { hidden });
@@ -212,9 +219,7 @@ const cases = {
         text: document.getElementById('text-screen').innerText })`);
       check(end.status === 0, `the run ended with ${end.status}`);
       check(end.underruns === 0, `${end.underruns} underruns`);
-      const source = readFileSync(path.join(args.screens, 'END.SCR.txt'), 'utf8');
-      const screen = source.split('[text]\n')[1].split('\n[attributes]')[0];
-      check(end.text.trimEnd() === screen.trimEnd(), `the end text differs:\n${end.text}\n---\n${screen}`);
+      checkEndText(end.text);
     });
     return 0;
   },
@@ -278,9 +283,7 @@ const cases = {
         selectable: getComputedStyle(document.getElementById('text-screen')).userSelect !== 'none' })`);
       check(end.status === 0, `the run ended with ${end.status}`);
       check(end.shown && end.selectable, 'the end text is not shown as selectable text');
-      const source = readFileSync(path.join(args.screens, 'END.SCR.txt'), 'utf8');
-      const screen = source.split('[text]\n')[1].split('\n[attributes]')[0];
-      check(end.text.trimEnd() === screen.trimEnd(), `the end text differs:\n${end.text}\n---\n${screen}`);
+      checkEndText(end.text);
     });
     return 0;
   },
