@@ -79,7 +79,7 @@
   }
   document.addEventListener('pointermove', wakeControls);
 
-  let audio = null;              // { context, node, report }
+  let audio = null;              // { context, node }
 
   // The worklet: plays the blocks the run's worker sends it on the port it is given, counts
   // what it played and every time it had too little after playing began, and reports that
@@ -136,11 +136,15 @@
           }
         }
         for (; i < n; ++i) { left[i] = 0; right[i] = 0; }
-        if (++this.quanta % 8 === 0 || (!this.playing && this.quanta % 2 === 0)) {
+        // The worker, which paces the run, hears every 8 quanta (21 ms); the page, which only
+        // tells, half as often.
+        ++this.quanta;
+        const waiting = !this.playing && this.quanta % 2 === 0;
+        if (this.quanta % 8 === 0 || waiting) {
           const report = { played: this.played, received: this.received, underruns: this.underruns,
-            playing: this.playing, contextTime: currentTime + n / sampleRate };
-          this.port.postMessage(report);
+            playing: this.playing };
           if (this.runPort) this.runPort.postMessage(report);
+          if (this.quanta % 16 === 0 || waiting) this.port.postMessage(report);
         }
         return true;
       }
@@ -162,9 +166,8 @@
       numberOfInputs: 0, outputChannelCount: [2], processorOptions: { prebufferFrames },
     });
     node.connect(context.destination);
-    const a = { context, node, report: { played: 0, received: 0, underruns: 0, playing: false, contextTime: 0 } };
+    const a = { context, node };
     node.port.onmessage = (e) => {
-      a.report = e.data;
       status.samplesPlayed = e.data.played;
       status.samplesSent = e.data.received;
       status.underruns = e.data.underruns;
