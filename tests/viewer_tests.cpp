@@ -198,6 +198,31 @@ TEST(ViewerSeek, StartingAtATimeLandsOnTheRetraceAfterIt) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("ended before"), std::string::npos);
 }
 
+// A run left before the show (Esc on the configuration screen, or no key for it) never got
+// near the place --start names; it is not said to have ended before it.
+TEST(ViewerSeek, ARunLeftOnTheConfigurationScreenIsNotSaidToEndBeforeTheStart) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    struct Case {
+        std::vector<std::string> keys;
+        int status;
+        const char* said;       // in the one line on standard error, or nothing
+    };
+    const Case cases[] = {
+        {{"--keys=esc"}, 0, nullptr},
+        {{}, 2, "waiting for a key"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--dir=" HOLLOMER_BUILD_DIR, "--start=space_poem"};
+        args.insert(args.end(), c.keys.begin(), c.keys.end());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(testing::run_hollomer(args), c.status);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("ended before"), std::string::npos) << said;
+        if (c.said) EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        else EXPECT_EQ(said, "");
+    }
+}
+
 double rms(const std::vector<int16_t>& samples) {
     double sum = 0;
     for (int16_t s : samples) sum += static_cast<double>(s) * s;

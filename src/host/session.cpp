@@ -716,7 +716,9 @@ int run_session(const ParsedCommandLine& command_line) {
         s.replay.next_reading = 0;
     }
     option_services().clock = nullptr;
-    if (s.viewer.catching_up)
+    // Said only when the demo played to its end on the way; a run that was left earlier (Esc on
+    // the configuration screen, a key it will never get) has said why, or needs no word.
+    if (s.viewer.catching_up && status == 0 && s.last_scene == "end_screen")
         s.problems.push_back("the demo ended before the place --start asked for");
     return finish_session(s, *audio, status, usage_only);
 }
