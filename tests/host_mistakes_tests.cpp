@@ -65,6 +65,21 @@ TEST(HostMistakes, UnknownHostOptionsAreRefusedWithTheClosestOneSuggested) {
     }
 }
 
+// Retraces count from 1: a screenshot at 0 could never be taken, so it is a mistake in the
+// command line, not a file that the run fails to write at its end.
+TEST(HostMistakes, ScreenshotRetracesThatCannotComeAreBadValues) {
+    for (const char* word : {"--screenshot=0:a.png", "--screenshot=-1:a.png", "--screenshot=x:a.png",
+                             "--screenshot=5:", "--screenshot=a.png"}) {
+        SCOPED_TRACE(word);
+        const char* argv[] = {"hollomer", word};
+        const ParsedCommandLine parsed = parse_command_line(2, argv);
+        ASSERT_EQ(parsed.errors.size(), 1u);
+        EXPECT_EQ(parsed.errors[0], "--screenshot: bad value '" + std::string(word + 13) + "' (N:FILE.png)");
+    }
+    const char* argv[] = {"hollomer", "--screenshot=1:a.png"};
+    EXPECT_TRUE(parse_command_line(2, argv).errors.empty());
+}
+
 TEST(HostMistakes, DemoWordsAreReadAsTheDemoReadsThem) {
     struct Case {
         const char* word;

@@ -50,7 +50,7 @@ const std::vector<OptionSpec>& option_specs() {
          [](HostOptions& o, std::string_view v) {
              auto colon = v.find(':');
              int64_t n = 0;
-             if (colon == std::string_view::npos || !parse_int(v.substr(0, colon), n) || n < 0 ||
+             if (colon == std::string_view::npos || !parse_int(v.substr(0, colon), n) || n < 1 ||
                  colon + 1 >= v.size())
                  return false;
              o.screenshots.push_back({n, std::string(v.substr(colon + 1))});
