@@ -215,6 +215,35 @@ TEST(ArchiveTool, BadInputIsRefusedInOneLineAndDamagesNothing) {
     }
 }
 
+// A file the tools cannot read is named with the system's reason, whichever reader meets it.
+TEST(ArchiveTool, UnreadableFilesAreNamedWithTheReason) {
+    TempDir dir;
+    dir.write("good.bin", testing::build_archive({{"TITLE.PAL", std::vector<uint8_t>(768, 5)}}));
+    std::filesystem::create_directory(dir.file("folder.png"));
+    std::filesystem::create_directory(dir.file("folder.txt"));
+    const std::string missing = dir.file("missing.png");
+    struct Case {
+        std::string arguments;
+        std::string program;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"list " + q(dir.path()), tool, "hollomer-archive: cannot read " + dir.path() + ": it is a directory"},
+        {"list " + q(missing), tool, "hollomer-archive: cannot read " + missing + ": no such file or directory"},
+        {"replace " + q(dir.file("good.bin")) + " TITLE.PAL " + q(dir.file("folder.png")), tool,
+         "hollomer-archive: cannot read " + dir.file("folder.png") + ": it is a directory"},
+        {"replace " + q(dir.file("good.bin")) + " TITLE.PAL " + q(dir.file("folder.txt")), tool,
+         "hollomer-archive: cannot read " + dir.file("folder.txt") + ": it is a directory"},
+        {"times " + q(dir.file("folder.txt")), song_tool,
+         "hollomer-song: cannot read " + dir.file("folder.txt") + ": it is a directory"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = run(dir, c.arguments, c.program);
+        EXPECT_EQ(r.status, 1) << c.arguments;
+        EXPECT_EQ(r.err, c.line + "\n") << c.arguments;
+    }
+}
+
 // The picture's pixels as RGB, through ImageMagick.
 std::vector<uint8_t> rgb_of(const TempDir& dir, const std::string& png) {
     const std::string raw = dir.file("pixels.rgb");

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "resources/archive.h"
 #include "resources/archive_check.h"
+#include "song_files.h"
 
 namespace hollomer::tool {
 namespace {
@@ -104,11 +104,11 @@ StoredEntry* find_entry(Archive& archive, std::string_view name) {
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError(path + ": cannot open for reading");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ToolError(path + ": read error");
-    return bytes;
+    try {
+        return read_file_bytes(path);
+    } catch (const std::runtime_error& e) {
+        throw ToolError(e.what());
+    }
 }
 
 void write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -1,12 +1,15 @@
 #include "archive/png_io.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 
 #include "archive/archive_file.h"
+#include "platform/system_reason.h"
 
 namespace hollomer::tool {
 namespace {
@@ -145,8 +148,11 @@ void write_png(const std::string& path, int width, int height, int colour_type, 
 
 IndexedPicture read_png(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw ToolError(path + ": cannot open for reading");
+    if (!f) throw ToolError("cannot read " + path + ": " + plain_system_reason(errno));
     FileCloser closer{f};
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode))
+        throw ToolError("cannot read " + path + ": " + plain_system_reason(EISDIR));
     IndexedPicture picture;
     std::vector<uint8_t> pixels;
     bool truecolour = false;
