@@ -37,6 +37,22 @@ TEST(ScreensSession, HeadlessRunsReachTheEndScreenAndEndAfterIt) {
     }
 }
 
+// The menus wait for a key without waiting for retraces, and a headless run's time stands
+// still meanwhile: a key named for a later retrace comes at the wait, as the key at once does.
+TEST(ScreensSession, HeadlessConfigScreenTakesAKeyDueAtALaterRetrace) {
+    testing::TempDir dir;
+    const std::string demo_dir = testing::built_or_small_demo(dir);
+    std::string logs[2];
+    const char* keys[2] = {"--keys=enter", "--keys=enter@5000"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string log = dir.file("frames" + std::to_string(i) + ".log");
+        ASSERT_EQ(testing::run_hollomer({"--headless", "--dir=" + demo_dir, "--frame-log=" + log, keys[i]}), 0) << keys[i];
+        logs[i] = testing::read_text_file(log);
+    }
+    EXPECT_NE(logs[1].find("scene end_screen "), std::string::npos);
+    EXPECT_EQ(logs[1], logs[0]);
+}
+
 TEST(ScreensSession, HeadlessConfigScreenWithoutKeysSaysWhy) {
     testing::TempDir dir;
     const std::string demo_dir = testing::built_or_small_demo(dir);

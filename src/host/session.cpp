@@ -526,12 +526,29 @@ void on_key_poll_empty(Session& s) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!m.keys.empty()) return;
-    if (keys.next < keys.scripted.size() && keys.scripted[keys.next].at_retrace <= m.clock.retraces) {
+    const auto give_next_scripted_key = [&] {
         m.keys.push_back(keys.scripted[keys.next++].key);
         if (!show_started(s)) record_demo_keys(s, 0);
-        return;
+    };
+    if (keys.next < keys.scripted.size()) {
+        // A demo waiting for a key (the configuration menus) makes no retrace waits. In real
+        // time the display's retraces pass all the same, so a key due at one comes when its
+        // time has come.
+        const int64_t due = keys.scripted[keys.next].at_retrace;
+        if (due <= m.clock.retraces ||
+            (m.clock.source == TimeSource::real_time && due <= retrace_number_at(clock_now(m.clock)))) {
+            give_next_scripted_key();
+            return;
+        }
     }
     if (s.headless && ++keys.idle_polls > idle_key_polls_limit) {
+        // In virtual time nothing passes while the demo waits for a key: the next key of the
+        // list, whatever retrace it names, can only come now.
+        if (keys.next < keys.scripted.size()) {
+            keys.idle_polls = 0;
+            give_next_scripted_key();
+            return;
+        }
         std::cerr << "hollomer: the demo is waiting for a key, and "
                   << (keys.given ? "--keys gives no more keys"
                                  : "a headless run has no keyboard (give --keys or -noconfig)")
