@@ -55,6 +55,14 @@ std::span<const std::string_view> demo_scene_names() { return scene_name_list; }
 
 void demo_end_screen() { demo_play_scenes(demo_scene_count - 1); }
 
+void demo_main_ending_on_request() {
+    try {
+        demo_main();
+    } catch (const EndShowRequest&) {
+        demo_end_screen();
+    }
+}
+
 std::string open_demo_archive(DosFile& file) {
     const std::string archive = archive_name;
     std::string error;

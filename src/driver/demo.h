@@ -33,4 +33,12 @@ std::span<const std::string_view> demo_scene_names();
 // show early calls it in place of the rest.
 [[noreturn]] void demo_end_screen();
 
+// Thrown by a host's hook during the scenes to end the show early (the viewer's Esc): the scene
+// playing unwinds and the end screen comes, as at the show's end.
+struct EndShowRequest {};
+
+// demo_main, where an EndShowRequest during the scenes brings the end screen in place of the
+// rest. One thrown during the end screen goes on to the caller.
+[[noreturn]] void demo_main_ending_on_request();
+
 }  // namespace hollomer

@@ -81,8 +81,7 @@ struct Viewer {
     std::chrono::steady_clock::time_point last_responsive{};
 };
 
-// Thrown from the hooks to leave the scene playing.
-struct EndShowRequest {};
+// Thrown from the hooks to leave the run for a seek.
 struct SeekRequest {
     SeekTarget target;
 };
@@ -600,11 +599,7 @@ struct RunEnd {
 // scene playing and brings the end screen, as at the show's end.
 RunEnd run_demo() {
     try {
-        try {
-            demo_main();
-        } catch (const EndShowRequest&) {
-            demo_end_screen();
-        }
+        demo_main_ending_on_request();
     } catch (const ProgramEnd& end) {
         return {end.status, std::nullopt};
     } catch (const SeekRequest& request) {

@@ -131,10 +131,6 @@ struct WebRun {
     bool show_started() const { return !last_scene.empty(); }
 };
 
-// Esc or Q during the scenes: the scene playing unwinds and the end screen comes, as at the
-// show's end.
-struct EndShowRequest {};
-
 // Everything the chip has made up to now goes to the page.
 void send_sound(WebRun& run, int64_t until_us) {
     if (!run.has(flag_sound)) return;
@@ -357,11 +353,7 @@ EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* tail, int flags, const cha
 
     int status = 0;
     try {
-        try {
-            demo_main();
-        } catch (const EndShowRequest&) {
-            demo_end_screen();
-        }
+        demo_main_ending_on_request();
     } catch (const ProgramEnd& end) {
         status = end.status;
     } catch (const EndShowRequest&) {
