@@ -315,6 +315,28 @@ TEST(TerminalEndToEnd, BuiltDemoLeavesItsEndTextAboveThePrompt) {
     expect_terminal_restored(pane, dir);
 }
 
+// A line about the sound, kept while the demo plays in the terminal, comes below the end text
+// when the program ends, where the shell goes on: a terminal as tall as the end screen would
+// otherwise push it out of sight.
+TEST(TerminalEndToEnd, BuiltDemoSaysItsSoundNoticeBelowTheEndText) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    if (!testing::path_exists(built_archive)) GTEST_SKIP() << "no " << built_archive;
+    const std::vector<std::string> end_text = testing::end_text_rows(HOLLOMER_BUILD_DIR);
+    TempDir dir;
+    // The music at a port where the emulated MPU-401 is not: one line, the same on every machine.
+    TmuxPane pane(dir, script(dir, "", "export SDL_AUDIODRIVER=dummy\n" +
+                                           built_demo("-noconfig -vsync0 -mpu401:240 --midi=none --keys=esc@20")));
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.wait_for("status=", 30000)) << pane.screen();
+    std::vector<std::string> rows = lines_of(pane.screen());
+    ASSERT_GE(rows.size(), 25u);
+    for (auto& row : rows)
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+    for (size_t row = 0; row < 22; ++row) EXPECT_EQ(rows[row], end_text[row]) << "row " << row;
+    EXPECT_EQ(rows[22].rfind("hollomer: nothing answers at 240", 0), 0u) << pane.screen();
+    EXPECT_NE(pane.screen().find("status=0"), std::string::npos) << pane.screen();
+}
+
 TEST(TerminalEndToEnd, BuiltDemoPausesAndEndsOnTheViewersKeys) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
     if (!testing::path_exists(built_archive)) GTEST_SKIP() << "no " << built_archive;

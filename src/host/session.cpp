@@ -627,8 +627,8 @@ void leave_text_screen_on_terminal(const Machine& m) {
     std::fflush(stdout);
 }
 
-// Completes the outputs and says how the run went: notices first, then the demo's last line
-// when it stopped with a message, then the usage or end text where it belongs. Returns the
+// Completes the outputs and says how the run went: the end text where it belongs, then the
+// notices, then the demo's last line when it stopped with a message, then the usage text. Returns the
 // exit status: the demo's, or 1 when it ended well but an output could not be written.
 int finish_session(Session& s, AudioSession& audio, int status, bool usage_only) {
     dos_close(run_state().archive);
@@ -641,14 +641,15 @@ int finish_session(Session& s, AudioSession& audio, int status, bool usage_only)
         if (s.problems.size() != before) files_complete = false;
     }
     if (s.headless) restore_stop_signals();
-    // The end text comes last, so that it stays where the shell's prompt follows.
+    // The end text first, the lines about what went wrong below it: an end screen as tall as
+    // the terminal would push lines written before it out of sight.
+    if (status == 0 && s.last_scene == "end_screen" && s.m.mode == DisplayMode::text && ::isatty(1))
+        leave_text_screen_on_terminal(s.m);
     for (const auto& problem : s.problems) std::cerr << "hollomer: " << problem << "\n";
     if (status == 1 && !s.last_printed_line.empty()) std::cerr << "hollomer: " << s.last_printed_line << "\n";
     std::cerr << std::flush;
     if (usage_only && status == 0)
         std::cout << printed_text_to_terminal(s.printed, ::isatty(1)) << std::flush;
-    if (status == 0 && s.last_scene == "end_screen" && s.m.mode == DisplayMode::text && ::isatty(1))
-        leave_text_screen_on_terminal(s.m);
     return status == 0 && !files_complete ? 1 : status;
 }
 
