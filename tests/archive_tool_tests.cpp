@@ -154,6 +154,27 @@ TEST(ArchiveTool, APicturesPngCarriesItsPalette) {
     EXPECT_EQ(file_bytes(copy), file_bytes(built_archive));
 }
 
+TEST(ArchiveTool, APngWithADamagedChunkLengthIsRefusedWithoutReadingIt) {
+    // A text chunk that claims 1.6 GB in a file of a few hundred bytes: refused by its length,
+    // not allocated and read up to the file's end.
+    ASSERT_TRUE(std::filesystem::exists(built_archive));
+    TempDir dir;
+    const std::string copy = dir.file("copy.bin");
+    std::filesystem::copy_file(built_archive, copy);
+    ASSERT_EQ(run(dir, "extract " + q(copy) + " TITLE.GFX " + q(dir.file("p.png"))).status, 0);
+    std::vector<uint8_t> png = file_bytes(dir.file("p.png"));
+    const size_t after_header = 8 + 25;   // signature, then the IHDR chunk
+    const std::vector<uint8_t> huge_text = {0x63, 0x68, 0x61, 0x72, 't', 'E', 'X', 't', 'k', 'e', 'y', 0};
+    png.insert(png.begin() + static_cast<long>(after_header), huge_text.begin(), huge_text.end());
+    png.resize(after_header + huge_text.size() + 64);
+    dir.write("damaged.png", png);
+    const ToolRun r = run(dir, "replace " + q(copy) + " TITLE.GFX " + q(dir.file("damaged.png")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "hollomer-archive: " + dir.file("damaged.png") +
+                         ": not a readable PNG (tEXt: chunk data is too large)\n");
+    EXPECT_EQ(file_bytes(copy), file_bytes(built_archive));
+}
+
 TEST(ArchiveTool, AddPutsANewEntryAtTheEnd) {
     TempDir dir;
     dir.write("a.bin", testing::build_archive({{"ONE.DAT", {1, 2, 3}}}));

@@ -23,10 +23,25 @@ struct FileCloser {
     }
 };
 
+// Why libpng gave up on a file, for the tool's one line about it (libpng's own handler would
+// print it on a line of its own first).
+struct PngReadProblem {
+    char reason[160];
+};
+
+void png_read_failed(png_structp png, png_const_charp message) {
+    auto* problem = static_cast<PngReadProblem*>(png_get_error_ptr(png));
+    std::snprintf(problem->reason, sizeof problem->reason, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void png_read_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; these plain C-style bodies keep no C++ objects with
 // destructors alive across the jump. They return an error text, empty on success.
 std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& rows_storage, bool& truecolour) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngReadProblem problem{};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &problem, png_read_failed, png_read_warning);
     if (!png) return "out of memory";
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -35,8 +50,14 @@ std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& r
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return "not a readable PNG";
+        return problem.reason[0] ? std::string("not a readable PNG (") + problem.reason + ")" : "not a readable PNG";
     }
+    // No picture the archive takes is larger than 4096 pixels a side, and none of its chunks
+    // needs 8 MB: a damaged length is refused rather than allocated. (libpng only warns of a
+    // chunk over the limit and then allocates it all, unless such "benign" errors are errors.)
+    png_set_user_limits(png, 4096, 4096);
+    png_set_chunk_malloc_max(png, 8'000'000);
+    png_set_benign_errors(png, 0);
     png_init_io(png, f);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
