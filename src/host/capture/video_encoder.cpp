@@ -146,8 +146,11 @@ bool open_video_codec(VideoEncoder& e, const AVCodec* codec, std::string& error)
         if (s.lossless) av_dict_set(&options, "qp", "0", 0);
         else av_dict_set_int(&options, "crf", quality, 0);
     } else {
-        av_dict_set(&options, "deadline", "good", 0);
-        av_dict_set(&options, "cpu-used", "5", 0);
+        // libvpx's "good" mode takes about 5.6 s a second of 1440x1080 video here, its fastest
+        // setting included; "realtime" at speed 6 takes 0.7 s at the same SSIM (0.981) for
+        // about 30% more bytes, so that an export stays faster than the show plays.
+        av_dict_set(&options, "deadline", "realtime", 0);
+        av_dict_set(&options, "cpu-used", "6", 0);
         av_dict_set(&options, "row-mt", "1", 0);
         av_dict_set(&options, "tile-columns", "2", 0);
         if (s.lossless) av_dict_set(&options, "lossless", "1", 0);
