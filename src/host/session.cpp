@@ -74,6 +74,7 @@ struct Viewer {
     int64_t scene_start_retrace = 0;
     int volume = 100;
     bool muted = false;
+    bool paused = false;                  // the show is paused (or a seek made while paused is on its way)
     std::optional<SeekTarget> catching_up;  // a seek on its way there
     bool hurrying = false;                // the end screen finishing unseen
     std::chrono::steady_clock::time_point status_until{};  // when a flashed status goes
@@ -312,6 +313,13 @@ void set_status(Session& s, const std::string& status) {
     if (s.front_end && s.front_end->show_status) s.front_end->show_status(status);
 }
 
+// What stays said while it lasts: "paused", "muted" or both.
+std::string standing_status(const Session& s) {
+    if (s.viewer.paused && s.viewer.muted) return "paused, muted";
+    if (s.viewer.paused) return "paused";
+    return s.viewer.muted ? "muted" : "";
+}
+
 // A word that goes again after a while (the volume just set).
 void flash_status(Session& s, const std::string& status) {
     set_status(s, status);
@@ -321,7 +329,7 @@ void flash_status(Session& s, const std::string& status) {
 void expire_status(Session& s) {
     if (s.viewer.status_until != std::chrono::steady_clock::time_point{} &&
         std::chrono::steady_clock::now() >= s.viewer.status_until)
-        set_status(s, "");
+        set_status(s, standing_status(s));
 }
 
 // The seek has arrived: from here the run is shown, heard and recorded, in real time unless
@@ -330,7 +338,7 @@ void arrive(Session& s) {
     s.viewer.catching_up.reset();
     if (!s.headless) clock_switch_source(s.m.clock, TimeSource::real_time);
     audio_session_caught_up(*s.audio, s.m.clock.now_us);
-    set_status(s, "");
+    set_status(s, standing_status(s));
     tell_display_time(s, s.m.clock.retrace_starts_passed, s.m.clock.now_us);
 }
 
@@ -352,38 +360,48 @@ void stay_responsive(Session& s) {
 void act(Session& s, ViewerCommand command);
 
 // A paused show: the picture stays, time stands still for the demo and the sound, until the
-// pause key comes again (another viewer key resumes too, and does what it does).
+// pause key comes again. The other viewer keys act and the show stays paused: a seek shows the
+// place it lands on (paused again at its first retrace), a volume or mute is said. Only the
+// end of the show (Esc, Q) goes on, as the end screen must play.
 void pause_show(Session& s) {
     clock_switch_source(s.m.clock, TimeSource::virtual_time);
     set_audio_paused(*s.audio, true);
-    set_status(s, "paused");
-    const auto paused_at = std::chrono::steady_clock::now();
+    s.viewer.paused = true;
+    set_status(s, standing_status(s));
+    auto paused_at = std::chrono::steady_clock::now();
     ViewerCommand next = ViewerCommand::none;
-    while (next == ViewerCommand::none) {
+    for (;;) {
+        next = ViewerCommand::none;
         // Time stands still: a scripted key has nothing to wait for.
         const bool scripted_due = s.keys.next < s.keys.scripted.size() &&
                                   (s.headless || std::chrono::steady_clock::now() - paused_at >= paused_key_delay);
         if (scripted_due) {
             next = viewer_command(s.keys.scripted[s.keys.next++].key);
-            continue;
-        }
-        if (s.headless) {
+            paused_at = std::chrono::steady_clock::now();
+        } else if (s.headless) {
             std::cerr << "hollomer: the show is paused, and "
                       << (s.keys.given ? "--keys gives no more keys" : "a headless run has no keyboard") << "\n";
             end_program(2);
+        } else {
+            expire_status(s);
+            present_if_due(s);
+            const size_t before = s.m.keys.size();
+            s.front_end->poll_input(s.m);
+            for (size_t i = before; i < s.m.keys.size() && next == ViewerCommand::none; ++i)
+                next = viewer_command(s.m.keys[i]);
+            s.m.keys.resize(before);
+            if (next == ViewerCommand::none) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        present_if_due(s);
-        const size_t before = s.m.keys.size();
-        s.front_end->poll_input(s.m);
-        for (size_t i = before; i < s.m.keys.size() && next == ViewerCommand::none; ++i)
-            next = viewer_command(s.m.keys[i]);
-        s.m.keys.resize(before);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (next == ViewerCommand::pause || next == ViewerCommand::end_show) break;
+        // A seek leaves from here with the show still paused.
+        act(s, next);
+        s.last_present = {};   // the new volume or picture fit is shown at once
     }
+    s.viewer.paused = false;
     if (!s.headless) clock_switch_source(s.m.clock, TimeSource::real_time);
     set_audio_paused(*s.audio, false);
-    set_status(s, "");
-    if (next != ViewerCommand::pause) act(s, next);
+    set_status(s, standing_status(s));
+    if (next == ViewerCommand::end_show) act(s, next);
 }
 
 void set_volume(Session& s, int volume, bool muted) {
@@ -391,7 +409,7 @@ void set_volume(Session& s, int volume, bool muted) {
     s.viewer.muted = muted;
     set_audio_gain(*s.audio, muted ? 0.0f : volume_gain(s.viewer.volume));
     // Muted stays said; a volume is said for a moment.
-    if (muted) set_status(s, "muted");
+    if (muted) set_status(s, standing_status(s));
     else flash_status(s, "volume " + std::to_string(s.viewer.volume));
 }
 
@@ -472,6 +490,8 @@ void on_retrace(Session& s) {
         stay_responsive(s);
         return;
     }
+    // A seek made while paused arrives paused, on the picture of its first retrace.
+    if (s.viewer.paused) pause_show(s);
     if (s.front_end) {
         expire_status(s);
         s.front_end->present(s.m);

@@ -35,7 +35,7 @@ std::string_view viewer_keys_help() {
     return "Keys during the show, in the window and the terminal (the configuration screen keeps its\n"
            "own; in --keys by the names in brackets):\n"
            "  Esc, Q           the end screen, as at the show's end; again: finish at once [esc q]\n"
-           "  Pause, P, Space  pause; again: go on where it stopped                        [pause p space]\n"
+           "  Pause, P, Space  pause (other keys act and it stays paused); again: go on    [pause p space]\n"
            "  Page Down, N     the next scene                                              [pgdn n]\n"
            "  Page Up, B       this scene's start; near its start, the one before          [pgup b]\n"
            "  +, -, M          louder, quieter (steps of 10), mute                         [+ - m]\n"

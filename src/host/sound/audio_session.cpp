@@ -182,7 +182,7 @@ void set_audio_gain(AudioSession& s, float gain) {
 }
 
 void set_audio_paused(AudioSession& s, bool paused) {
-    if (s.realtime) realtime_audio_set_paused(*s.realtime, paused);
+    if (s.realtime) realtime_audio_set_paused(*s.realtime, paused, pc().clock.wall_start);
 }
 
 void restart_audio_session(AudioSession& s, int64_t left_at_us) {

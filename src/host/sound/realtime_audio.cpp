@@ -224,7 +224,13 @@ void realtime_audio_restart(RealtimeAudio& a, std::unique_ptr<SoundRenderer> ren
     a.made_synth.reset();
 }
 
-void realtime_audio_set_paused(RealtimeAudio& a, bool paused) { a.paused = paused; }
+void realtime_audio_set_paused(RealtimeAudio& a, bool paused, std::chrono::steady_clock::time_point wall_start) {
+    if (!paused) {
+        std::lock_guard lock(a.mutex);
+        a.wall_start = wall_start;
+    }
+    a.paused = paused;
+}
 
 void realtime_audio_set_gain(RealtimeAudio& a, float gain) { a.gain = gain; }
 

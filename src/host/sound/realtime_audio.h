@@ -42,8 +42,11 @@ void realtime_audio_hold(RealtimeAudio& audio);
 // origin now being wall_start; events queued before are dropped.
 void realtime_audio_restart(RealtimeAudio& audio, std::unique_ptr<SoundRenderer> renderer,
                             std::chrono::steady_clock::time_point wall_start);
-// Paused: silence, and the stream does not move on.
-void realtime_audio_set_paused(RealtimeAudio& audio, bool paused);
+// Paused: silence, and the stream does not move on. Going on, the emulated clock's wall-clock
+// origin is wall_start (a stream not started yet, such as a seek's that arrived paused,
+// starts from it).
+void realtime_audio_set_paused(RealtimeAudio& audio, bool paused,
+                               std::chrono::steady_clock::time_point wall_start);
 // The level the stream is played at (1: as rendered).
 void realtime_audio_set_gain(RealtimeAudio& audio, float gain);
 // Stop the device; the problems the audio thread met (e.g. a soundfont that would not load).
