@@ -214,6 +214,22 @@ TEST(InstalledProgram, BashCompletionKnowsTheValuesAndTheArchivesEntries) {
     for (const auto& c : cases) EXPECT_EQ(completions(c.command, c.typed, dir.path()), c.expected) << c.typed;
 }
 
+// Every key --help names for --keys (in brackets after the viewer's keys) is offered.
+TEST(InstalledProgram, BashCompletionOffersTheKeysTheHelpNames) {
+    if (!bash_completion_installed()) GTEST_SKIP() << "bash-completion is not installed";
+    const std::string help = command_output(q(build_dir + "/hollomer") + " --help");
+    const std::set<std::string> offered = completion_set("hollomer", "hollomer --keys=");
+    size_t named = 0;
+    const std::regex key_line(R"(^  \S.*\[([a-z0-9+ -]+)\]$)");
+    for (const std::string& line : lines_of(help)) {
+        std::smatch names;
+        if (!std::regex_search(line, names, key_line)) continue;
+        std::istringstream words(names[1].str());
+        for (std::string key; words >> key; ++named) EXPECT_TRUE(offered.contains(key)) << key;
+    }
+    EXPECT_GE(named, 13u);
+}
+
 TEST(InstalledProgram, TheDesktopEntryIsValidAndStartsTheProgram) {
     const std::string entry = source_dir + "/packaging/hollomer.desktop";
     const std::string text = read_text_file(entry);

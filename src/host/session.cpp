@@ -74,7 +74,8 @@ struct Viewer {
     int64_t scene_start_retrace = 0;
     int volume = 100;
     bool muted = false;
-    bool paused = false;                  // the show is paused (or a seek made while paused is on its way)
+    bool paused = false;
+    bool seeking_said = false;            // the status says "seeking"                  // the show is paused (or a seek made while paused is on its way)
     std::optional<SeekTarget> catching_up;  // a seek on its way there
     bool hurrying = false;                // the end screen finishing unseen
     std::chrono::steady_clock::time_point status_until{};  // when a flashed status goes
@@ -332,12 +333,21 @@ void expire_status(Session& s) {
         set_status(s, standing_status(s));
 }
 
+// "seeking" is said while a seek plays the run again, not while the configuration screen
+// waits there for the user's keys (a --start before the menus have been answered).
+void say_seeking(Session& s, bool seeking) {
+    if (s.viewer.seeking_said == seeking) return;
+    s.viewer.seeking_said = seeking;
+    set_status(s, seeking ? "seeking" : standing_status(s));
+}
+
 // The seek has arrived: from here the run is shown, heard and recorded, in real time unless
 // headless.
 void arrive(Session& s) {
     s.viewer.catching_up.reset();
     if (!s.headless) clock_switch_source(s.m.clock, TimeSource::real_time);
     audio_session_caught_up(*s.audio, s.m.clock.now_us);
+    s.viewer.seeking_said = false;
     set_status(s, standing_status(s));
     tell_display_time(s, s.m.clock.retrace_starts_passed, s.m.clock.now_us);
 }
@@ -481,6 +491,7 @@ void on_retrace(Session& s) {
     auto& target = s.viewer.catching_up;
     if (target && target->scene < 0 && s.m.clock.now_us >= target->time_us) arrive(s);
     if (s.viewer.catching_up) {
+        say_seeking(s, true);
         stay_responsive(s);
         return;
     }
@@ -539,6 +550,7 @@ void on_key_poll_empty(Session& s) {
     if (s.front_end) {
         // A screen waiting for a key makes no retrace waits: show what it drew (the
         // configuration menus) at about the frame rate, and do not spin the CPU.
+        if (s.viewer.catching_up) say_seeking(s, false);
         present_if_due(s);
         poll_front_end(s);
         if (m.keys.empty() && keys.next >= keys.scripted.size())
@@ -584,6 +596,7 @@ void attach_hooks(Session& s, bool usage_only) {
     // then is shown at about the display's rate (and the keyboard is read, so Ctrl+C works).
     if (s.front_end)
         hooks.on_tick_read = [&s] {
+            if (s.viewer.catching_up) say_seeking(s, true);
             if (s.viewer.catching_up || s.viewer.hurrying) stay_responsive(s);
             else if (!s.writing_outputs && present_if_due(s)) poll_front_end(s);
         };
@@ -732,7 +745,8 @@ int run_session(const ParsedCommandLine& command_line) {
         s.viewer.scene = -1;
         if (seek) {
             clock_switch_source(s.m.clock, TimeSource::virtual_time);
-            set_status(s, "seeking");
+            // A seek from the show has every key the menus had: it plays on at once.
+            if (!s.replay.keys.empty()) say_seeking(s, true);
         }
         RunEnd end = run_demo();
         if (!end.seek) {
