@@ -1,6 +1,8 @@
 // The viewer's keys and seeks in headless runs of the built demo: Esc to the end screen, pause,
 // next and previous scene, --start, --volume.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sndfile.h>
 
 #include <sys/stat.h>
@@ -273,6 +275,26 @@ TEST(ViewerVolume, HalfIsTenDecibelsDownAndZeroIsSilent) {
     const auto none = read_wav(dir.file("none.wav"));
     EXPECT_EQ(none.size(), full.size());
     EXPECT_EQ(rms(none), 0.0);
+}
+
+TEST(ViewerVolume, AMuteTakesEffectAtItsOwnMomentOfTheRun) {
+    // The file's renderer runs on a thread of its own and may be anywhere when the key comes:
+    // the file still changes at the key's retrace, the same on every run.
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    ASSERT_EQ(run_show(dir, {"--keys=esc@1000"}, "full"), 0);
+    ASSERT_EQ(run_show(dir, {"--keys=m@300,esc@1000"}, "muted"), 0);
+    const auto full = read_wav(dir.file("full.wav"));
+    const auto muted = read_wav(dir.file("muted.wav"));
+    ASSERT_EQ(muted.size(), full.size());
+    size_t first = 0;
+    while (first < muted.size() && muted[first] == full[first]) ++first;
+    ASSERT_LT(first, muted.size());
+    const double retrace_frames = 48000 / 70.086;
+    EXPECT_NEAR(static_cast<double>(first / 2), 300 * retrace_frames, 2 * retrace_frames);
+    EXPECT_TRUE(std::all_of(muted.begin() + static_cast<long>(first), muted.end(), [](int16_t v) { return v == 0; }));
+    ASSERT_EQ(run_show(dir, {"--keys=m@300,esc@1000"}, "again"), 0);
+    EXPECT_EQ(read_wav(dir.file("again.wav")), muted);
 }
 
 TEST(ViewerVolume, GainIsLinearInLoudness) {

@@ -175,9 +175,9 @@ float volume_gain(int volume) {
 }
 
 void set_audio_gain(AudioSession& s, float gain) {
-    // The WAV follows from what is rendered next; what it has already made stays as it was.
+    // The WAV takes the new level from this moment of the run on, wherever its renderer is.
     s.gain = gain;
-    if (s.wav_render) wav_render_gain(*s.wav_render, gain);
+    if (s.wav_render) wav_render_gain(*s.wav_render, gain, pc().clock.now_us);
     if (s.realtime) realtime_audio_set_gain(*s.realtime, gain);
 }
 

@@ -1,6 +1,7 @@
 #include "host/sound/wav_render_thread.h"
 
 #include <algorithm>
+#include <deque>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -37,6 +38,13 @@ struct WavRenderThread {
     // The thread's own.
     std::unique_ptr<SoundRenderer> renderer;
     std::vector<float> frames = std::vector<float>(2 * take_frames);
+    // Level changes still to come, by the output frame they start at: a change takes effect at
+    // its own moment of the run, however far the renderer has got when it arrives.
+    struct GainChange {
+        int64_t frame;
+        float gain;
+    };
+    std::deque<GainChange> gain_changes;
     std::vector<std::string> problems;
 
     std::mutex mutex;
@@ -58,14 +66,31 @@ std::unique_ptr<SoundRenderer> make_renderer(const WavRenderSettings& settings) 
     return r;
 }
 
+// The level for frames [first, first + count), changing where a change starts.
+void apply_gain(WavRenderThread& t, int64_t first, size_t count) {
+    size_t i = 0;
+    while (i < count) {
+        while (!t.gain_changes.empty() && t.gain_changes.front().frame <= first + static_cast<int64_t>(i)) {
+            t.settings.gain = t.gain_changes.front().gain;
+            t.gain_changes.pop_front();
+        }
+        size_t end = count;
+        if (!t.gain_changes.empty())
+            end = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), t.gain_changes.front().frame - first));
+        if (t.settings.gain != 1.0f)
+            for (size_t k = 2 * i; k < 2 * end; ++k) t.frames[k] *= t.settings.gain;
+        i = end;
+    }
+}
+
 void write_ready(WavRenderThread& t, int64_t until_frame = INT64_MAX) {
     SoundRenderer& r = *t.renderer;
     while (sound_ready_frames(r) > 0 && r.mixed < until_frame) {
         const auto room = static_cast<size_t>(std::min<int64_t>(take_frames, until_frame - r.mixed));
+        const int64_t first = r.mixed;
         const size_t got = sound_take(r, t.frames.data(), room);
         if (got == 0) break;
-        if (t.settings.gain != 1.0f)
-            for (size_t i = 0; i < 2 * got; ++i) t.frames[i] *= t.settings.gain;
+        apply_gain(t, first, got);
         if (t.wav) wav_write(*t.wav, t.frames.data(), got);
         if (t.settings.listener) t.settings.listener(t.frames.data(), got);
     }
@@ -86,10 +111,13 @@ bool apply(WavRenderThread& t, WavStep& step) {
             write_ready(t);
             return true;
         case WavStep::Kind::gain:
-            t.settings.gain = step.gain;
+            t.gain_changes.push_back({output_frame_at(step.time_us), step.gain});
             return true;
         case WavStep::Kind::restart:
             end_renderer(t, step.time_us, step.heard, output_frame_at(step.time_us));
+            // What the old time line had not reached yet is the level the new one starts at.
+            for (const auto& change : t.gain_changes) t.settings.gain = change.gain;
+            t.gain_changes.clear();
             t.renderer = make_renderer(t.settings);
             return true;
         case WavStep::Kind::caught_up:
@@ -160,10 +188,11 @@ void wav_render_event(WavRenderThread& t, SoundEvent&& event) {
     hand_over(t, std::move(step));
 }
 
-void wav_render_gain(WavRenderThread& t, float gain) {
+void wav_render_gain(WavRenderThread& t, float gain, int64_t at_us) {
     WavStep step;
     step.kind = WavStep::Kind::gain;
     step.gain = gain;
+    step.time_us = at_us;
     hand_over(t, std::move(step));
 }
 

@@ -40,8 +40,8 @@ WavRenderThreadPtr start_wav_render_thread(const WavRenderSettings& settings, Wa
 
 // The next event. Waits only when far more steps are waiting than the thread has taken.
 void wav_render_event(WavRenderThread& thread, SoundEvent&& event);
-// The level of what is rendered from now on.
-void wav_render_gain(WavRenderThread& thread, float gain);
+// The level of what sounds from emulated time at_us on (the run's time line, as the events').
+void wav_render_gain(WavRenderThread& thread, float gain, int64_t at_us);
 // The time line is left at left_at_us: when it was heard (not in a seek's catch-up), the file
 // gets every frame before then and no more; a new renderer takes what follows.
 void wav_render_restart(WavRenderThread& thread, int64_t left_at_us, bool heard);
