@@ -10,6 +10,7 @@
 
 #include "host/window/window_keys.h"
 #include "host/window/window_layout.h"
+#include "host/window/window_system_size.h"
 #include "platform/display_frame.h"
 
 namespace hollomer {
@@ -464,6 +465,31 @@ void sdl_window_set_fullscreen(SdlWindow& w, bool on) {
     if (SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     w.fullscreen = on;
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    w.settling = true;
+    w.fullscreen_asked_ticks = SDL_GetTicks();
+}
+
+// How long a window manager may take to grant a fullscreen request.
+constexpr uint32_t fullscreen_grant_ms = 500;
+
+void sdl_window_settle(SdlWindow& w, const Machine& m, int64_t retrace, int actual_width,
+                       int actual_height, uint32_t now_ticks) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window, &width, &height);
+    if (width == actual_width && height == actual_height) {
+        w.settling = false;
+        return;
+    }
+    if (now_ticks - w.fullscreen_asked_ticks < fullscreen_grant_ms) return;
+    w.settling = false;
+    if (w.fullscreen) {
+        SDL_SetWindowFullscreen(w.window, 0);
+        w.fullscreen = false;
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    // A window that is not fullscreen takes this size in SDL at once (and a new surface).
+    SDL_SetWindowSize(w.window, actual_width, actual_height);
+    sdl_window_present(w, m, retrace, true);
 }
 
 WindowRequest sdl_window_pump(SdlWindow& w, Machine& m, int64_t retrace) {
@@ -515,6 +541,11 @@ WindowRequest sdl_window_pump(SdlWindow& w, Machine& m, int64_t retrace) {
         }
     }
     if (redraw && request == WindowRequest::none) sdl_window_present(w, m, retrace, true);
+    if (w.settling && request == WindowRequest::none) {
+        int width = 0, height = 0;
+        window_system_size(w.window, width, height);
+        sdl_window_settle(w, m, retrace, width, height, SDL_GetTicks());
+    }
     if (w.awaiting_frame && request == WindowRequest::none) fit_to_frame(w);
     return request;
 }

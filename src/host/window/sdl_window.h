@@ -70,6 +70,8 @@ struct SdlWindow {
     std::vector<uint8_t> scratch_presented;
     SurfacePicture own;                       // the program's own drawing, when chosen
     bool awaiting_frame = false;              // the window manager's frame may still shrink the step
+    bool settling = false;                    // a fullscreen change may have left SDL's size wrong
+    uint32_t fullscreen_asked_ticks = 0;
     uint32_t opened_ticks = 0;
     // Capture keys pressed since the front end last looked: Ctrl+F5 (a screenshot) and
     // Ctrl+Alt+F5 or Ctrl+Shift+F5 (start or stop recording; desktops that switch consoles on
@@ -99,6 +101,13 @@ void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace, bool fo
 WindowRequest sdl_window_pump(SdlWindow& w, Machine& m, int64_t retrace);
 
 void sdl_window_set_fullscreen(SdlWindow& w, bool on);
+
+// After a fullscreen change: once SDL's size and the window system's agree, nothing to do; when
+// they still differ a while after the request (`now_ticks`, SDL's milliseconds), the request
+// was not granted: the window stays a window, SDL learns its real size and the picture is
+// drawn again for it.
+void sdl_window_settle(SdlWindow& w, const Machine& m, int64_t retrace, int actual_width,
+                       int actual_height, uint32_t now_ticks);
 
 // Whole steps or the largest picture that fits; drawn again at once.
 void sdl_window_set_fit(SdlWindow& w, const Machine& m, int64_t retrace, bool fit);
