@@ -404,6 +404,51 @@ TEST_F(OffscreenWindow, OwnDrawingShowsEveryFrameWhole) {
     sdl_window_close(w);
 }
 
+// Asked to go fullscreen, SDL takes the window for the screen's size at once; with no window
+// manager to grant it the window keeps its size. Once that is clear, the window stays a window
+// and the picture is laid out (and drawn whole) for the size it really has, on either path.
+TEST_F(OffscreenWindow, FullscreenNobodyGrantsLeavesTheWindowAsItIs) {
+    Machine& m = pc();
+    m.mode = DisplayMode::mode13h;
+    for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>(i % 7 + 1);
+    for (size_t i = 0; i < m.dac.entries.size(); ++i) m.dac.entries[i] = static_cast<uint8_t>(i * 5 % 64);
+    for (WindowRenderer renderer : {WindowRenderer::software, WindowRenderer::gpu}) {
+        for (bool granted : {false, true}) {
+            SCOPED_TRACE(std::string(renderer == WindowRenderer::software ? "own drawing" : "renderer") +
+                         (granted ? ", granted" : ", not granted"));
+            SdlWindow w;
+            std::string why_not;
+            ASSERT_TRUE(sdl_window_open(w, {1, false, renderer}, why_not)) << why_not;
+            sdl_window_present(w, m, 0);
+            sdl_window_set_fullscreen(w, true);
+            int sdl_width = 0, sdl_height = 0;
+            SDL_GetWindowSize(w.window, &sdl_width, &sdl_height);
+            ASSERT_NE(sdl_width, 320) << "SDL takes the window for the screen";
+            const int width = granted ? sdl_width : 320, height = granted ? sdl_height : 240;
+            sdl_window_present(w, m, 0);
+            sdl_window_settle(w, m, 0, width, height, w.fullscreen_asked_ticks + 100);
+            EXPECT_TRUE(w.fullscreen) << "a window manager may still grant it";
+            sdl_window_settle(w, m, 0, width, height, w.fullscreen_asked_ticks + 1000);
+            EXPECT_EQ(w.fullscreen, granted);
+            EXPECT_FALSE(w.settling);
+            if (!granted) {
+                EXPECT_EQ(sdl_window_picture(w), (PictureRect{0, 0, 320, 240}));
+                int shown_width = 0, shown_height = 0;
+                const auto shown = sdl_window_read_pixels(w, shown_width, shown_height);
+                ASSERT_EQ(shown_width, 320);
+                ASSERT_EQ(shown_height, 240);
+                uint32_t colours[256];
+                dac_to_argb32(m.dac, colours);
+                for (int y : {0, 120, 239})
+                    for (int x : {0, 161, 319})
+                        EXPECT_EQ(shown[static_cast<size_t>(y) * 320 + x], colours[m.vga[320 * (y * 200 / 240) + x]])
+                            << x << "," << y;
+            }
+            sdl_window_close(w);
+        }
+    }
+}
+
 TEST(WindowRenderer, SoftwareRasterizersAreKnownByName) {
     const std::pair<const char*, bool> cases[] = {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
