@@ -113,21 +113,18 @@ TEST(ViewerKeys, KeysWhilePausedActAndTheShowStaysPaused) {
     const struct {
         const char* paused;
         const char* unpaused;
-        bool same_sound;        // a volume change lands in the WAV where its renderer has got to
     } cases[] = {
-        {"--keys=p@300,m,p,esc@900", "--keys=m@300,esc@900", false},
-        {"--keys=p@300,-,-,+,p,esc@900", "--keys=-@300,-@300,+@300,esc@900", false},
-        {"--keys=p@300,n,p,esc@2400", "--keys=n@300,esc@2400", true},
-        {"--keys=pgdn@100,p@2500,b,b,p,esc@300", "--keys=pgdn@100,b@2500,b,esc@300", true},
+        {"--keys=p@300,m,p,esc@900", "--keys=m@300,esc@900"},
+        {"--keys=p@300,-,-,+,p,esc@900", "--keys=-@300,-@300,+@300,esc@900"},
+        {"--keys=p@300,n,p,esc@2400", "--keys=n@300,esc@2400"},
+        {"--keys=pgdn@100,p@2500,b,b,p,esc@300", "--keys=pgdn@100,b@2500,b,esc@300"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paused);
         ASSERT_EQ(run_show(dir, {c.unpaused}, "unpaused"), 0);
         ASSERT_EQ(run_show(dir, {c.paused}, "paused"), 0);
         EXPECT_EQ(testing::read_text_file(dir.file("paused.log")), testing::read_text_file(dir.file("unpaused.log")));
-        if (c.same_sound) {
-            EXPECT_EQ(read_wav(dir.file("paused.wav")), read_wav(dir.file("unpaused.wav")));
-        }
+        EXPECT_EQ(read_wav(dir.file("paused.wav")), read_wav(dir.file("unpaused.wav")));
     }
     // A seek while paused arrives paused: with no key to go on, the run says so.
     ::testing::internal::CaptureStderr();
