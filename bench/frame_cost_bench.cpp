@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every scene's frame cost in a real run: the whole demo from the built archive, headless
 // (-noconfig -vsync3, virtual time), with the sound hardware on the bus and its events dropped
 // (a window's audio thread renders them elsewhere). A frame's cost is the time from one retrace

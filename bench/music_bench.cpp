@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music's costs: the FM emulator, the resampler, a full row through music_tick, and the
 // MIDI synthesizer. Counters give samples per second and the multiple of real time.
 #include <benchmark/benchmark.h>

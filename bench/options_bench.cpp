@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up speed test: its duration on this machine is what picks the retrace policy, so it
 // must really do its 32,000 passes.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Loaded into hollomer with LD_PRELOAD by bench/window_cost.sh: notes the wall-clock time of
  * the first picture the program shows (SDL_RenderPresent or an update of the window surface)
  * and how many it showed, and writes them at exit to the file named by

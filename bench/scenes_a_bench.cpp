@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of the main loop of each of the first three scenes, as time per frame and as a
 // share of the 14.3 ms frame budget (the counter "budget_pct", in per cent).
 #include <benchmark/benchmark.h>

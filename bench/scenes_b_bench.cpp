@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of each scene of the second half, and the whole plasma cloud. The frame budget at
 // 70 Hz is 14.3 ms; each benchmark reports its share of it as "budget".
 #include <benchmark/benchmark.h>

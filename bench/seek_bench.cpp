@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a seek costs: the run played again headless in virtual time up to the target (the built
 // archive, -noconfig -vsync3, the sound hardware's events kept), then the sound caught up to
 // there as a seek does it (sound_catch_up), for real-time play (the low-latency renderer, a new

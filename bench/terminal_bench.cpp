@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front end's cost per frame: composing the cells and encoding what changed, for a
 // full-screen plasma whose palette cycles every frame (so every cell changes), at 160x60.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The hollomer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-demo video export, measured: wall time against the demo's 190.3 s, peak memory, file
 # size per minute; then FFmpeg's own command-line encoder given the same frames and sound with
 # the same codec settings. Not a test: the numbers depend on the machine and its load.

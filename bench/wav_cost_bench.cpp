@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM soundtrack written headless against the FM emulator alone, in one run: the whole demo
 // (-noconfig -vsync3) is played once by the built program to record its port log, then once
 // with --wav (timed, wall clock), and the port log's register writes are replayed through

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's per-frame work: the display converted to texture pixels, and the whole draw on
 // SDL's software renderer (a machine without a GPU) at 1600x1200. "of_frame" is the share of
 // one 70.086 Hz frame (14.27 ms) that a frame takes.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The hollomer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's cost on a machine without a GPU: plays the demo (-noconfig -vsync3, FM) in a
 # window on a private Xvfb display, once with --renderer=auto and once with --renderer=gpu,
 # and reports for each the program's CPU time in per cent of one core (every thread, the audio

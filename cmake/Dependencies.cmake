@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The hollomer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every dependency comes from Debian's packages (see .ci/install-deps).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)

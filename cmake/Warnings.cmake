@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The hollomer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 add_library(hollomer_warnings INTERFACE)
 target_compile_options(hollomer_warnings INTERFACE -Wall -Wextra -Wpedantic)
 if(HOLLOMER_WERROR)

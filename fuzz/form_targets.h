@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive tool's readable forms that the tool_forms harness converts, by entry and file
 // ending; its seeds are made for the same list, each prefixed with its index.
 #pragma once

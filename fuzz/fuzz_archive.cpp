@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's directory: the structure check, and every lookup the program and its loaders
 // make, on any bytes at all.
 #include "fuzz_support.h"

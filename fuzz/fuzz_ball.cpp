@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ball picture (BALL.GFX): streamed, its pixels gathered into the star morph's targets, and
 // drawn as a sprite at and across the screen's edges.
 #include <vector>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on a mutated archive: start-up with its structure check, then the scenes
 // from one the input chooses, for a bounded number of retraces, headless and in virtual time.
 #include "driver/demo.h"

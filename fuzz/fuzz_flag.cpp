@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flag picture (FLAG.GFX): read row by row and waved by its scene.
 #include "fuzz_support.h"
 #include "scenes/scenes.h"

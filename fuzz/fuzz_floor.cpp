@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor texture (FLOOR.GFX) and its palette: loaded and drawn by their scene.
 #include "fuzz_support.h"
 #include "scenes/scenes.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo font: its size, its load into the driver's buffer, and text drawn with it.
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The greetings (GREETZ.DAT): read, and scrolled through the panel from first to last position.
 #include "fuzz_support.h"
 #include "scenes/plasma_greetings.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A palette entry: loaded, sent to the DAC in colour and in grey, and faded to and from.
 #include "fuzz_support.h"
 #include "resources/palette.h"

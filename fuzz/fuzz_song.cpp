@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The song (HOLLOMER.FMT): sized, loaded into the pattern cells and played by the sequencer on
 // the FM chip or the MPU-401 for a minute of emulated time, loops included.
 #include "fuzz_support.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streamed loads of every picture the scenes stream, into buffers of the sizes the scenes give,
 // with the music polled between chunks as during the show.
 #include <vector>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every harness shares: the input written as the run-wide archive of a fresh emulated PC.
 #pragma once
 

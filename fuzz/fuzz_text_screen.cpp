@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text screens: loaded as the configuration screen and the end screen load them, and one
 // revealed over the other.
 #include "fuzz_support.h"

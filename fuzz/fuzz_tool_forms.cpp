@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive tool's readable forms: any file made into an entry (PNG pictures and palettes,
 // text forms, the song text), and any entry written out in its form. Refusals (ToolError) are
 // the tool's answer to bad input; anything else escaping is a fault.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged copies of an archive, for fuzz/damaged-archives, one kind of damage each:
 //   cut-at-NAME          the file cut where entry NAME begins (and cut-in-directory, cut-at-end-1)
 //   without-NAME         entry NAME taken out of the directory and the file

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seed corpora for the harnesses, made at build time: the built archive whole and entry by
 // entry, each entry's readable forms, and small hand-made cases (empty and one-entry
 // archives, the shortest of each entry).

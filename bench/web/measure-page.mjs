@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the page in real-time play in Debian's headless Chromium (make the page with
 // .ci/web first):
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-mode configuration screen shown before the demo starts: the music device, the
 // retrace policy and oldskool mode, changed with Up, Down, Enter and Space; Esc quits.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the demo runs: the directory its DOS side sees as current, where HOLLOMER.BIN is read.
 #pragma once
 

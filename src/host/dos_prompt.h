@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the PC's text screen shows before the demo starts: a DOS prompt with the command that
 // started it, in light grey on black.
 #pragma once

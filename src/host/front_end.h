@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One face for the ways the demo can be seen: a window, a terminal, or nothing (headless).
 #pragma once
 

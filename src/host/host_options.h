@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's own command-line options: GNU-style words from a known list. Everything else is
 // the command tail that the demo reads.
 #pragma once

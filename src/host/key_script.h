@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys given as a list (--keys): down,down,enter,esc,space,a,pgdn@3000
 //
 // Before the show the demo takes them one by one as it reads the keyboard; during the show the

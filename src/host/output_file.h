@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An output file of a run (frame log, screenshot, WAV, MIDI file, port log): checked and
 // opened as NAME.part before the run starts, renamed to NAME only when complete, so that
 // nothing the user had is truncated or replaced by a run that fails or is cut short.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a seek goes: the start of a scene, or a time in the demo.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl+C (SIGINT) and SIGTERM while a front end runs: the handler only notes the signal; the
 // front end looks at it between frames and ends the program through the normal exit path.
 #pragma once

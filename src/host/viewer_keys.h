@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys the host gives meaning to while the show plays. The demo's scenes read no keys, so
 // from the first scene on every key is the viewer's: quit, pause, skip, volume, picture fit.
 // Before the show (the configuration screen) keys belong to the demo.

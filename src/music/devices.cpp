@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM chip and MPU-401 by direct port access, and the Sound Blaster base probe.
 #include "runtime/run_state.h"
 #include "music/music.h"

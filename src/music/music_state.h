@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music's own records: the loaded song, the sequencer state and the FM frequency table.
 // Shared by the device, loader and sequencer units (and looked at by tests).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The polled sequencer: each music_tick compares the BIOS tick count with the time the next
 // row is due and plays at most one row.
 #include "runtime/run_state.h"

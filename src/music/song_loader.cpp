@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "HOLLOMER.FMT": eight instruments, the order list with its row durations, and run-length
 // compressed patterns, loaded into the Song and run_state().pattern_cells.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated PC's sense of time: the bus clock, the vertical retrace and the BIOS timer tick.
 //
 // Everything is counted in emulated microseconds since the program started. Two sources:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS file access as the demo uses it: open for reading and writing (creating a missing file),
 // length, close, delete, and byte reads at 1-based positions.
 //

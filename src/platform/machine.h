@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated PC the demo runs on: VGA memory and registers, the port bus, the keyboard
 // buffer and the clock. One run-wide instance, plain data, reset between tests.
 //

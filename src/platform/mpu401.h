@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MPU-401 MIDI interface: a command/status port (data port + 1) and a data port.
 //
 // Commands outside UART mode: 0xFF resets, 0x3F enters UART mode, every command is acknowledged

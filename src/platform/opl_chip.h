@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM synthesizer chip's port face (OPL2, or an OPL3's first register bank): the address
 // latch, the data writes, and the status register with the two timers, clocked by emulated time.
 // The sound itself is made in the host from the register writes.

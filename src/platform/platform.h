@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display, keyboard and clock operations of the emulated PC, as the demo calls them.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VGA registers answered here:
 //   3C8h  DAC write index: sets the entry the next data writes go to, component counter to red
 //   3C9h  DAC data: red, green, blue in turn; after blue the index advances by itself

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port bus: 8-bit port input and output, dispatched to the devices on the bus. Every access
 // costs one microsecond of bus time. A port that nothing answers reads 0xFF.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VGA's ROM fonts in CP437 order, one byte per glyph row, bit 7 the leftmost pixel.
 #pragma once
 

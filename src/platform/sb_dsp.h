@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Sound Blaster's DSP as far as a card probe sees it: a 1-then-0 write to the reset port
 // (base + 6) puts 0xAA into the read-data port (base + 0xA); base + 0xE shows bit 7 while a
 // byte waits; base + 0xC takes commands (accepted and ignored) and reads as ready.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the emulated sound devices hand to the host: every FM register write and every MIDI
 // message, stamped with the emulated time at which the program made it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated sound hardware behind the port bus: the FM chip at 0x388/0x389, a Sound Blaster
 // card (its DSP reset/read ports and the same FM chip at base + 8/+9) and an MPU-401.
 //

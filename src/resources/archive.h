@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource archive: a directory of 8.3 names at the start of the file, then the entries.
 //
 //   offset 0       5 bytes, not read

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's structure, checked once before anything is read from it: the directory lies
 // inside the file, and so does every entry's data. The program checks its archive at start-up
 // and the archive tool every file it opens, with this one check, so both name a damaged file's

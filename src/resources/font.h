@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's proportional bitmap font ("BMF"): glyphs stored column by column, each glyph ending
 // at its first column without a visible pixel.
 //

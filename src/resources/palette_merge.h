@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Merging two pictures into one whose colour indices stand for pairs of colours, so that a
 // palette fade cross-fades them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image records: width word (pixels x 8), height word, then the pixels row by row.
 #pragma once
 

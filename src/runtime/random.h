@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-wide random generator: a 24-bit linear congruential generator with a fixed seed, so
 // that every run draws the same numbers.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runtime: the run-wide state that every layer of the demo shares. The driver sets it up at the
 // start of the run; the resources, the music and the scenes read and update it.
 #pragma once

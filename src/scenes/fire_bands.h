@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fire bands: two mirrored bands of flames along the top and bottom edges, fading to white.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flag memorial: a waving flag between two lines of text that cross-fade through the palette.
 #pragma once
 

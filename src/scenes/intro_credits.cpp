@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro credits: two credit lines fading in and cross-fading through merged palettes, the
 // title's silhouette filled with scrolling binary digits, then the title itself.
 #include "scenes/intro_credits.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro credits' working set, and the frame step that does the heavy work: the title's
 // silhouette filled with 20 rows of binary digits scrolling to the left.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plasma cloud generator: fills a 320 x 200 pixel buffer with a random cloud of colour
 // indices 1 to 193 by midpoint displacement, polling the music at every step.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plasma and greetings: a palette-cycled plasma cloud behind a framed window in which the
 // greetings scroll up, hold and fade.
 #pragma once

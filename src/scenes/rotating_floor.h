@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Floor: a textured plane in perspective, drawn as floor and mirrored ceiling, turning 2
 // degrees a frame; fades in from white and out to black.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a point of 16-bit integer coordinates about the x, y and z axes in turn, each result
 // rounded back to an integer (halves to even) before the next turn uses it.
 #pragma once

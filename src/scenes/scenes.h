@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenes, in play order. Each reserves its own buffers and releases them before returning.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The space poem: a turning star field above a three-line poem that cross-fades through merged
 // palettes; the field recedes and the stars fly to the pixels of the ball picture.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The space poem's working set, and its frame step: 300 stars turned about three axes and
 // projected with a grey depth ramp.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector balls: the dim ball left by the space poem takes its true colours, then the
 // "VECTORS.DAT" shapes turn, morph and fly toward the viewer as depth-sorted balls.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector balls' working set and frame steps: a set of ball sprites at the points of a 3-D
 // shape that turns about three axes, morphs from keyframe to keyframe and finally flies toward
 // the viewer, drawn far to near after an exchange sort by depth.

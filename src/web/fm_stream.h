@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM chip's sound for the browser: Nuked OPL3 at the chip's own rate (49,716 Hz, which a Web
 // Audio context plays as it is), through the sound card's DC-blocking output coupling, as
 // interleaved stereo floats.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display as the page shows it: pictures as RGBA for a canvas, and the text screen as HTML
 // and as plain text.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's side of a run: the page (or a test in node) calls hollomer_web_run, which runs
 // the demo on the emulated PC and hands every frame, every block of FM sound and the way the
 // program ended to the JavaScript host object `Module.hollomerHost`.

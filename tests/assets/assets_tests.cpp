@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of the built archive's content: each entry is what its scene needs.
 #include <gtest/gtest.h>
 

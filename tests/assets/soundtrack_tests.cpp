@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped soundtrack played as the demo plays it: every channel sounds, nothing clips, and
 // the loudness stays in a sane range all the way through.
 #include <gtest/gtest.h>

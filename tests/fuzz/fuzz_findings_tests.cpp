@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs that the fuzzers (fuzz/) found to break a reader, replayed through that reader. The
 // sanitizer build of the suite is what catches most of them again; the checks here say what
 // the reader must give instead.

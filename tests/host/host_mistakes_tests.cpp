@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mistakes on the command line and in the files around a run: each is one line on standard
 // error and an exit status, said before any window opens or any output is made, and nothing
 // the user had is truncated, replaced or deleted.

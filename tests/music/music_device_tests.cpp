@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music devices by their port traffic: start-up on each kind, the card probe, silencing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequencer's timing against a scripted BIOS tick counter, and what a row sends.
 #include <gtest/gtest.h>
 

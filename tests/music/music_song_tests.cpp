@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The song loader: sizes, the run-length decoding into pattern_cells, damaged entries, and the
 // device set-up (FM instrument registers, MIDI programs and drum keys).
 #include <gtest/gtest.h>

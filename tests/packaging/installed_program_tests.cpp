@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program: its manual pages and bash completion say what --help says, its desktop
 // entry is valid, and `cmake --install` into a fresh prefix gives a program that finds its files.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated sound hardware on its own: the FM chip's timers and status, the MIDI byte parser.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive's structure check, shared by the program's start-up and the archive tool, and the
 // regression cases of faults that damaged directories once caused in the lookups and loads.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order of what every frame of every scene does, in each VsyncMode: music polls (t), retrace
 // waits (w), palette uploads to the DAC (d) and image puts to the display (p), recorded as one
 // string per scene and compared with a script written out from the scene's frame recipe. A

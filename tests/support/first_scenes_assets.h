@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small stand-ins for the archive entries of the first three scenes (intro credits, space poem,
 // vector balls), and a run set up the way the driver leaves it before the scenes (font loaded,
 // tables built, generator seeded, mode 13h).

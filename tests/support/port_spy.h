@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A listener on the port bus for the tests: records every access that reaches the devices
 // (writes with their value, reads with 0) and answers none, so the devices behind it still do.
 #pragma once

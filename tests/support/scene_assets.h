@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small assets and run set-up for scene tests: a font made from the ROM font, distinct test
 // palettes, and a hook that hashes the display at chosen retraces.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tiny archives built in the tests, written to a fresh temporary directory.
 #pragma once
 

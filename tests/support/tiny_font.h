@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small BMF font for tests: 8x8 cells; glyph 'A' 5 columns wide, 'B' without an empty column,
 // ' ' empty, 'x' a 2-pixel glyph, all others 3 columns wide. Pixel values 1 and 2.
 #pragma once

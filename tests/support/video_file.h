@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a video file back through FFmpeg's libraries, as a player would.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives Debian's Chromium, headless, for the page's tests and measurements: a static file
 // server on 127.0.0.1 for the web build, and the browser through the DevTools protocol on a
 // pipe (--remote-debugging-pipe: JSON messages ending in a NUL byte, written to the browser's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the web build of the demo in node, headless (virtual time, as fast as it goes), with the
 // native program's outputs for tests: the frame log, and the FM chip's own samples at its rate
 // with the register writes that made them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The native FM chip's own samples for a list of register writes, to compare with what the web
 // build makes: Nuked OPL3 from the installed adplug library at the chip's rate, each write
 // applied at the sample its time falls in, as the native renderer does before its resampler.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web build's tests, one case per run (CTest runs each case as a test of its own):
 //
 //   node web-tests.mjs CASE --native=HOLLOMER --web=BUILD-WEB --archive-dir=DIR

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive file held in memory: its directory and every entry's bytes, read from and
 // written to disk by the archive tool.
 //

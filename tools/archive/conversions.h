@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Between archive entries and the files people edit: an entry's readable form is chosen by the
 // file name's ending (".png" for pictures and palettes, ".txt" for palettes, the font, text
 // screens, greetings and shapes; anything else is the entry's bytes as they are).

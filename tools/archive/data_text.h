@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two data entries as text.
 //
 // Greetings ("GREETZ.DAT": a 16-bit count, then lines of exactly 28 bytes): one line of text

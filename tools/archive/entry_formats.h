@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each archive entry holds, judged by its name, and the picture forms of the entries that
 // hold pictures.
 //

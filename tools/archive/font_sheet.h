@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap font ("BMF") as a readable glyph sheet:
 //
 //   BMF W H FIRST LAST

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hollomer-archive: look inside the demo's archive, take entries out in readable forms, put
 // them back, build a new archive, and write review pictures.
 #include <cctype>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting the colours of an edited PNG to the palette its picture entry is shown with. Editors
 // reorder and trim palettes, and truecolour files have none, so a picture's indices are found
 // again by colour: each colour the picture uses is mapped to the palette entry of exactly that

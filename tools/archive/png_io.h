@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG pictures through libpng: indexed ones (8-bit colour indices with their palette) are read
 // and written as they are; truecolour and grey ones are read as RGB.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Review pictures of an archive's entries: every picture through its palette, every palette as
 // swatches, the font's glyphs, the text screens as the VGA shows them, the greetings and the
 // ball shapes as the scenes draw them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The characters of a text screen's readable form: code page 437 as Unicode (the host's
 // table), with every code given a character of its own so the form round-trips: code 0 is
 // U+2400 and the control codes 1-31 and 127 are the symbols the VGA shows for them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text screens (80 x 25 cells of character and attribute) as readable text:
 //
 //   [text]         25 lines of up to 80 characters, CP437 as UTF-8 (short lines end in spaces)

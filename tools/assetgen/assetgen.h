@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated entries of the archive: each function returns an entry's bytes exactly as the
 // archive stores them (streamed pictures with their 7-byte header). Everything is computed
 // from the code alone, so every build makes the same bytes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "BALL.GFX" and "BALL.PAL": a glossy sphere lit from the upper left. The sprite is 20 x 19 and
 // is drawn with its centre at pixel (10, 8), so the ball lies inside the 19 x 17 window (columns
 // 0-18, rows 0-16) that the star field reads; everything else is 0. Colours 2-63 are one ramp

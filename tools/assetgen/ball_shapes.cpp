@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "VECTORS.DAT": six shapes of 64 balls each, in the order they morph: a sphere, a cube
 // lattice, a torus, a double helix, three crossed rings, and a flat globe emblem (a circle,
 // its meridian and its equator) that flies at the viewer at the end. Every point lies within

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "BINARY.GFX": a 0 and a 1, 5 x 8 each, drawn over every pixel of the title's silhouette.
 // Every glyph pixel is non-zero: a glyph pixel of colour 0 would punch a lasting hole in the
 // silhouette, so the cell around the digit is the dark digit ground (TITLE.PAL 4) and the digit

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "FLAG.GFX" and "FLAG.PAL": the flag of the United States, 200 x 104: thirteen stripes of
 // eight rows, red at top and bottom, and a blue canton of 79 x 56 with fifty stars in nine rows
 // of six and five, at the flag's official proportions.

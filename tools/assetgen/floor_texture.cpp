@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "FLOOR.GFX" and "FLOOR.PAL": a tiled floor of two kinds of polished stone in a checker,
 // 32 x 32 texels a tile, with bevelled edges, dark grout and a glowing ring inlaid in each tile.
 //

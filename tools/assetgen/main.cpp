@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hollomer-assetgen OUTDIR: writes the generated entries of the archive, one file per entry
 // named as the entry, for hollomer-archive to pack.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers shared by the generators: an indexed canvas, palette building and the entry
 // wrappers.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "TITLE.GFX": the title picture, the words "hollow meridian" in rounded geometric letters
 // with a chrome finish (a sky gradient above the horizon line of the letters, a sunset gradient
 // below it, bevelled edges lit from the upper left, a dark outline and a drop shadow), circled

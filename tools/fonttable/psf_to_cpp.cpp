@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns PSF1 console fonts (gzip-compressed, as Debian's console-data ships them) into a C++
 // table of 256 glyphs, one byte per glyph row, most significant bit leftmost.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hollomer-icon: the program's icon, made from the title picture of an archive. The logo (the
 // picture less its black surround) is centred on a black tile with rounded corners and scaled
 // to each size asked for by averaging in linear light, so that the small sizes stay smooth.

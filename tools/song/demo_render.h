@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The song played the way the demo plays it: the song loader and sequencer of the demo on the
 // emulated PC's sound hardware, a frame per vertical retrace (as with "-vsync3"), and the
 // session's sound outputs (the FM chip through the same emulation and mix as a run, MIDI bytes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the demo's scenes start in a "-noconfig -vsync3" run, found by running it: headless,
 // without sound, with the archive the demo itself would read (HOLLOMER.BIN in the current
 // directory, else the installed one). At "-vsync3" every frame waits for the retrace, so the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tracker note names for song cells, named after the pitch the FM chip really plays.
 //
 // Cell 2-127 is note n = cell - 2; the chip plays F-number table entry n mod 12 in block

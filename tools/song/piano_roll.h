@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piano-roll pictures of a song for review: time across (one pixel per timer tick), pitch up.
 // Each channel is a lane named after its instrument, with note names at every C; beneath the
 // lanes a time axis in seconds and 16-row bars; scene starts are labelled lines across it all.

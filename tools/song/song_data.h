@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The song as a composer edits it: instruments by field, patterns as cells, the order list.
 // Compiles to the demo's HOLLOMER.FMT and back without loss.
 #pragma once

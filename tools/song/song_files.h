@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing song files by kind: text sources (.song) and compiled FMT files.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The song's text form: what a composer edits, and what the reverse tool writes.
 //
 //   prefix "text"                 63 bytes the player skips (escapes \\ \" \xNN; NUL-padded)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When each row of a song plays, by the sequencer's rules: rows 0 to R - 1 of each order entry
 // at that entry's row duration; after row R - 1 the next entry's row 0 comes one old duration
 // plus one new duration later (the unplayed row R held for the new entry's duration).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display as the frame log sees it: its mode's name and a hash of what it shows.
 #pragma once
 

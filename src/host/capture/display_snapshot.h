@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of what the display shows at one moment, small enough to hand to another thread:
 // mode 13h as its palette-indexed pixels and the DAC, text mode as the state the text renderer
 // reads. Turned into a picture there, away from the demo's thread.

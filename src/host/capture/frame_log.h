@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame log: a line per retrace (number, display mode, hash of the display) and a line
 // per scene start (name, retrace, BIOS tick).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots and recordings asked for by keys while the demo plays (the window's Ctrl+F5 and
 // Ctrl+Alt+F5): numbered files in the current directory, hollomer-0001.png, hollomer-0001.mp4
 // and so on, each said in one line on standard error.

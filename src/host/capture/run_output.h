@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capture: what a run records as it goes (the frame log, screenshots, video), each an
 // output told of the run's events by the session.
 #pragma once

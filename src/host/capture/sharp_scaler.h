@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Sharp bilinear" scaling of a pixel-art picture: every source pixel is first repeated a whole
 // number of times (the smallest multiple at or above the target size), then the result is
 // averaged down to the target by area. Pixels stay crisp, and no row or column comes out

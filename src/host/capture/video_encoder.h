@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A video file through FFmpeg's libraries: the container, one video and one audio stream and
 // their encoders. Written under "FILE.part"; renamed to FILE only when complete.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video export as one of a run's outputs: a frame at time 0 and at every retrace start,
 // the soundtrack beside them, and a progress line on a terminal.
 #pragma once

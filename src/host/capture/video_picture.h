@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a display snapshot becomes a video frame at the video's size, in the pixel layout its
 // encoder takes. Mode 13h is worked from the palette-indexed pixels: each of the 256 colours is
 // converted once, and the scaler runs on the converted planes, so nothing is converted per

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a video export is asked for: the file (its name picks the container and codecs), the
 // picture size and the quality.
 #pragma once

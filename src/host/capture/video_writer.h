@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video export: frames from the demo's thread and sound from the sound's, scaled and
 // encoded on others.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC's character set (code page 437) as Unicode, for showing text-mode cells in a terminal
 // or as text.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display: how the emulated display looks to the host: the VGA's text-mode font rendering, CP437 as
 // Unicode, and the whole display as an RGB picture for screenshots and windows.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text mode as the VGA shows it: 80x25 cells of 8x16 (or 9x16) pixels from the ROM font, the
 // 16 attribute colours, blinking, the cursor, and the preset row scan shift.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MIDI to an ALSA sequencer port, for a hardware (or other software) synthesizer: every
 // message is sent the moment the program makes it.
 #pragma once

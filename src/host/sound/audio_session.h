@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound: what the emulated sound hardware makes, heard and written.
 //
 // The sound side of a session: puts the emulated sound hardware on the bus and sends what it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM chip's sound at the chip's own rate, as native and browser playback both take it:
 // the rate, the sample an emulated time falls in, and the sound card's output coupling.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // General MIDI by FluidSynth: complete MIDI messages in, 48,000 Hz stereo floats out.
 // Deterministic: one CPU core, no audio driver of its own, rendered only when asked.
 #pragma once

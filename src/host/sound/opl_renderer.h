@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM chip's sound: Nuked OPL3 at the chip's own rate (49,716 Hz) fed with the register
 // writes, resampled by libsoxr (high quality, one thread) to 48,000 Hz stereo floats.
 #pragma once

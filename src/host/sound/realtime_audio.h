@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real-time play: an SDL2 audio device at 48,000 Hz stereo, fed on its callback thread from the
 // time-stamped sound events that the demo thread queues.
 //

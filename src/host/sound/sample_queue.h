@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interleaved stereo floats that a sound source makes and the mixer takes: appended at the
 // back, taken from the front. Space at the back is handed out without being zero-filled, and
 // what is held moves to the front only when the back reaches the end of the storage; in the

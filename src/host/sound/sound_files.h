@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound outputs written to files: the soundtrack as WAV, the MPU-401's bytes as a Standard
 // MIDI File, and the port log. Each is written into an output opened before the run (its
 // "FILE.part", see host/output_file.h) and renamed to its own name when complete.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soundtrack as heard: the FM chip's sound and the MIDI synthesizer's, made sample-exact
 // from the time-stamped events of the emulated sound hardware and mixed at 48,000 Hz stereo.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV file's sound made on a thread of its own. The demo thread hands over, in order, what
 // the file's renderer is to do (the sound hardware's time-stamped events, level changes, a seek
 // leaving the time line and arriving) and goes on, so that a headless run takes about as long

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text-mode pictures and console prints written to a terminal: CP437 characters as UTF-8, the
 // 16 text colours and blinking as ANSI SGR attributes.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal: the demo in the terminal it was started from (terminal_front_end.cpp), and the
 // end text left there.
 //

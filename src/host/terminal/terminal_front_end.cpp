@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo played in the terminal it was started from: raw keyboard, the alternate screen, and a
 // writer thread that sends the latest frame when the terminal has taken the one before.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes from a terminal in raw mode, turned into keys as the PC's BIOS gives them: a character,
 // or 0 and a scan code for the arrows and other extended keys.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window: the demo in an SDL2 window on the desktop (window_front_end.cpp opens it).
 //
 // The SDL2 window: what the display shows, drawn at 4:3 (see window_layout.h), and the keys

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window drawn by the program itself, for machines whose "accelerated" renderer would be a
 // software rasterizer: mode 13h stretched nearest-neighbour into the window's 32-bit pixels,
 // only the part of the display that changed since the picture was last drawn.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display turned into pixels for a window texture (32-bit 0xAARRGGBB words).
 //
 // Mode 13h goes out at 320x200 and the renderer stretches it nearest-neighbour. Text mode is

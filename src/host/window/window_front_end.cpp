@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the session's front end: shown at every retrace (and by the session about
 // every frame while the demo waits for a key), keys pumped at every retrace and whenever the
 // demo finds the keyboard empty.

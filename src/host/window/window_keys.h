@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys of the window as a DOS BIOS with a US keyboard gives them to a program: the character
 // and the scan code of the key, or character 0 and the scan code for an extended key.
 //

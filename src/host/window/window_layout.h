@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the picture goes in a window: the display is shown at 4:3, in whole steps of 320x240.
 //
 // Step N is 320N x 240N. Mode 13h (320x200) then takes N columns per pixel and 1.2N rows per

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's size as the window system has it.
 //
 // SDL takes a window asked to go fullscreen for the screen's size at once, and keeps that when

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // emscripten's libc++ (Debian's 3.1.6) has no std::bit_cast; the compiler's builtin does the
 // same.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a file's bytes as a script that sets globalThis.HOLLOMER_ARCHIVE (base64).
 import { readFileSync, writeFileSync, renameSync } from 'node:fs';
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the worker's script (the given scripts, one after the other) as a script that sets
 // globalThis.HOLLOMER_WORKER_SOURCE to its text, for the page to start the worker from.
 import { readFileSync, writeFileSync, renameSync } from 'node:fs';

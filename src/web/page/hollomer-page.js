@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the demo: the Start button, the canvas, the keyboard, the FM sound through an
 // AudioWorklet, and the clock that paces the run. The run itself is in a worker
 // (hollomer-worker.js), which sends the sound to the worklet and the pictures here.

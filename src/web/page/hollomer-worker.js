@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's run, in a dedicated worker of the page (after hollomer.js, which defines
 // createHollomer): the emulated PC, the FM chip and the pictures are made and shown here, so
 // that the page's own thread is almost idle (it takes keys and says what is shown), and a page

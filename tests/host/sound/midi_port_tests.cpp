@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ALSA sequencer ports that --midi-port takes, by number or by name, and their listing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real-time stream: what is heard lags emulated time by the fixed latency, whatever the
 // moment the events reach the callback thread.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real sound from the emulated devices: a short song played headless through the host's audio
 // session and written as WAV, checked for determinism, loudness and pitch.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end text left on a real terminal (a tmux pane) after the program has ended.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front end in a real terminal: tmux at 160x60, driven by its send-keys and read
 // back with capture-pane.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program for the terminal end-to-end test: shows a text page until Enter, then a mode
 // 13h picture until Esc, through the terminal front end, in real time as the demo would. With
 // the argument "abort" it crashes on Enter instead.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's keys and seeks in headless runs of the built demo: Esc to the end screen, pause,
 // next and previous scene, --start, --volume.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive tool, run as people run it: every entry survives the trip out to its readable
 // form and back byte for byte; bad input is refused with one line and leaves files alone.
 #include <gtest/gtest.h>

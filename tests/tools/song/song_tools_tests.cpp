@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soundtrack's tools: text <-> FMT, skip compression, note names, row timing.
 #include <gtest/gtest.h>
 
