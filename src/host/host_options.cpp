@@ -139,6 +139,8 @@ const std::vector<OptionSpec>& option_specs() {
          }},
         {"video-lossless", false, "", "video frames exactly as the display's pixels, scaled (RGB)",
          [](HostOptions& o, std::string_view) { o.video_lossless = true; return true; }},
+        {"video-fps", true, "RATE", "the video's frames a second, up to the display's 70.086 (default)",
+         [](HostOptions& o, std::string_view v) { o.video_fps = std::string(v); return true; }},
     };
     return specs;
 }
@@ -148,13 +150,15 @@ const std::vector<OptionSpec>& option_specs() {
 void check_video_options(ParsedCommandLine& result) {
     HostOptions& o = result.host;
     if (!o.video) {
-        if (o.video_quality || o.video_lossless || o.video_size)
-            result.errors.push_back("--video-size, --video-quality and --video-lossless need --video=FILE");
+        if (o.video_quality || o.video_lossless || o.video_size || o.video_fps)
+            result.errors.push_back(
+                "--video-size, --video-quality, --video-lossless and --video-fps need --video=FILE");
         return;
     }
     std::string error;
     if (o.video_size && !parse_video_size(*o.video_size, o.video_width, o.video_height, error))
         result.errors.push_back(error);
+    if (o.video_fps && !parse_video_frame_rate(*o.video_fps, o.video_rate, error)) result.errors.push_back(error);
     const auto container = video_container_for(*o.video);
     if (!container) {
         result.errors.push_back("--video: " + *o.video + " does not end in .mp4, .mkv or .webm");

@@ -70,6 +70,16 @@ bool choose_target(const std::string& name, std::string& target, mode_t& mode, s
     return true;
 }
 
+// A file that cannot be made for want of its directory: one that is not there, or one that is
+// and takes no new files (/proc, /sys).
+std::string missing_directory_reason(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "its directory " + dir + " takes no new files";
+    return "its directory does not exist";
+}
+
 }  // namespace
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
@@ -108,8 +118,7 @@ bool OutputFile::open(const std::string& name, std::string& error) {
     }
     const int fd = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = "cannot write " + name + ": " +
-                (errno == ENOENT ? std::string("its directory does not exist") : plain_system_reason(errno));
+        error = "cannot write " + name + ": " + (errno == ENOENT ? missing_directory_reason(target_) : plain_system_reason(errno));
         return false;
     }
     if (mode != 0666) ::fchmod(fd, mode);

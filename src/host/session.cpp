@@ -26,6 +26,7 @@
 #include "host/dos_prompt.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
+#include "host/run_outcome.h"
 #include "host/stop_signals.h"
 #include "host/seek_target.h"
 #include "host/sound/audio_session.h"
@@ -112,6 +113,7 @@ struct Session {
 void tell_display_time(Session& s, int64_t retrace, int64_t run_us) {
     if (s.viewer.catching_up || !s.audio) return;
     const int64_t heard_us = heard_time_us(*s.audio, run_us);
+    audio_session_time(*s.audio, run_us);
     for (auto& output : s.outputs)
         if (output.on_display_time) output.on_display_time(s.m, retrace, heard_us);
 }
@@ -225,6 +227,7 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
         settings.height = options.video_height;
         settings.quality = options.video_quality;
         settings.lossless = options.video_lossless;
+        settings.rate = options.video_rate;
         std::string error;
         auto video = open_video_output(settings, error);
         if (!video) {
@@ -237,10 +240,10 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
 }
 
 // A front end with capture keys (the window) takes screenshots and recordings of what it
-// shows; recordings take the soundtrack, so it is rendered beside the audio device's.
+// shows; a recording takes the soundtrack from the moment it starts.
 void attach_key_capture(Session& s) {
     if (!s.front_end || s.front_end->name != "window") return;
-    KeyCaptureOutput keys = key_capture_output();
+    KeyCaptureOutput keys = key_capture_output(".", [&s] { return s.audio; });
     std::shared_ptr<KeyCapture> capture = keys.capture;
     s.outputs.push_back(std::move(keys.output));
     s.front_end->on_screenshot_key = [capture](const Machine& m, int width, int height) {
@@ -351,6 +354,8 @@ void arrive(Session& s) {
     audio_session_caught_up(*s.audio, s.m.clock.now_us);
     s.viewer.seeking_said = false;
     set_status(s, standing_status(s));
+    for (auto& output : s.outputs)
+        if (output.on_scene_playing && show_started(s)) output.on_scene_playing(s.last_scene.c_str());
     tell_display_time(s, s.m.clock.retrace_starts_passed, s.m.clock.now_us);
 }
 
@@ -667,12 +672,16 @@ void leave_text_screen_on_terminal(const Machine& m) {
 // exit status: the demo's, or 1 when it ended well but an output could not be written.
 int finish_session(Session& s, AudioSession& audio, int status, bool usage_only) {
     dos_close(run_state().archive);
-    bool files_complete = finish_audio_session(audio, s.problems);
+    // The last frames of a video show the display as the run ends.
+    tell_display_time(s, s.m.clock.retrace_starts_passed, s.m.clock.now_us);
+    // A run that failed leaves no new file: what it wrote goes with its outputs.
+    const bool keep = outputs_kept(status);
+    bool files_complete = keep && finish_audio_session(audio, s.problems);
     // The front end gives the terminal back first, so that what follows stays on the screen.
     if (s.front_end) s.front_end->close(s.m, status);
     for (auto& output : s.outputs) {
         const size_t before = s.problems.size();
-        if (output.finish) output.finish(s.problems);
+        if (output.finish && (keep || output.finished_when_run_fails)) output.finish(s.problems);
         if (s.problems.size() != before) files_complete = false;
     }
     if (s.headless) restore_stop_signals();
@@ -705,6 +714,7 @@ int run_session(const ParsedCommandLine& command_line) {
     if (!read_key_script(options, s.keys) || !archive_usable(options, directory) ||
         !outputs_apart(options, directory))
         return 1;
+    if (options.front_end == FrontEndKind::headless && !headless_run_has_keys(command_line)) return 2;
     SoundFiles sound_files;
     std::string error;
     if (!open_display_outputs(options, s.outputs)) return 1;
@@ -717,6 +727,7 @@ int run_session(const ParsedCommandLine& command_line) {
     s.front_end = std::move(choice.front_end);
     attach_key_capture(s);
     s.headless = !s.front_end;
+    if (s.headless && !headless_run_has_keys(command_line)) return 2;
 
     power_on(command_line, directory, s.headless);
     std::vector<std::string> audio_notices;
