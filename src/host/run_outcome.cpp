@@ -17,7 +17,7 @@ bool outputs_kept(int status) {
 bool headless_run_has_keys(const ParsedCommandLine& command_line) {
     if (command_line.host.keys || !configuration_screen_shown(prepare_command_line(command_line.tail))) return true;
     std::cerr << "hollomer: the configuration screen waits for keys, and a headless run has no keyboard "
-                 "(give -noconfig, or the keys with --keys)\n";
+                 "(give --keys or -noconfig)\n";
     return false;
 }
 

@@ -43,8 +43,9 @@ std::string_view viewer_keys_help() {
            "  +, -, M          louder, quieter (steps of 10), mute                         [+ - m]\n"
            "  F10              whole steps or the largest picture that fits (window)       [f10]\n"
            "  Alt+Enter        fullscreen (window); Ctrl+C ends the program at once\n"
-           "  Ctrl+F5          a screenshot; Ctrl+Alt+F5 or Ctrl+Shift+F5: start or stop recording\n"
-           "                   a video (window; numbered files in the current directory)\n";
+           "  Ctrl+F5          a screenshot; Ctrl+Shift+F5 (or Ctrl+Alt+F5 where it arrives): start\n"
+           "                   or stop recording a video with its sound (window; numbered files in\n"
+           "                   the current directory)\n";
 }
 
 }  // namespace hollomer

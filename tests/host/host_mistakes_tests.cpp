@@ -203,6 +203,8 @@ const std::vector<Existing>& refused_outputs() {
          "it is a symbolic link to a file that does not exist"},
         {"in a missing directory", [](const testing::TempDir& d) { return d.file("none/out.bin"); },
          "its directory does not exist"},
+        {"in a directory that takes no files", [](const testing::TempDir&) { return std::string("/proc/out.bin"); },
+         "its directory /proc takes no new files"},
     };
     return cases;
 }
@@ -257,6 +259,39 @@ TEST(HostMistakes, ARunThatCannotStartLeavesEveryOutputAsItWas) {
             EXPECT_EQ(testing::read_text_file(dir.file(name)), "old") << name;
             EXPECT_FALSE(testing::path_exists(dir.file(name) + ".part")) << name;
         }
+    }
+}
+
+// A run that fails (status 2: the keys it needs are not there) leaves no new output file and
+// every existing one as it was; a headless run whose configuration screen would wait for keys
+// it has not got is refused before it starts.
+TEST(HostMistakes, ARunThatFailsLeavesNoNewFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"headless without --keys", {"--headless"}, "the configuration screen waits for keys, and a headless run has no keyboard"},
+        {"a video without --keys", {"--video=v.mkv", "--video-size=320x240"}, "a headless run has no keyboard"},
+        {"keys that run out", {"--headless", "--keys=down,down"}, "--keys gives no more keys"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const std::string demo = testing::built_or_small_demo(dir);
+        with_contents(dir, "f.log", 0644);
+        std::vector<std::string> args = {"--dir=" + demo, "--frame-log=" + dir.file("f.log"),
+                                         "--wav=" + dir.file("new.wav")};
+        for (const std::string& arg : c.args)
+            args.push_back(arg.starts_with("--video=") ? "--video=" + dir.file(arg.substr(8)) : arg);
+        const Outcome run = run_capturing(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(testing::read_text_file(dir.file("f.log")), "old");
+        for (const char* name : {"new.wav", "v.mkv", "f.log.part", "new.wav.part", "v.mkv.part"})
+            EXPECT_FALSE(testing::path_exists(dir.file(name))) << name;
     }
 }
 

@@ -84,7 +84,11 @@ DecodedVideo decode_video(const std::string& path, const std::set<int>& keep_fra
     v.rate_den = vs->r_frame_rate.den;
     v.time_base_num = vs->time_base.num;
     v.time_base_den = vs->time_base.den;
-    if (has_audio) v.sample_rate = format->streams[audio.stream]->codecpar->sample_rate;
+    if (has_audio) {
+        const AVStream* as = format->streams[audio.stream];
+        v.sample_rate = as->codecpar->sample_rate;
+        if (as->duration != AV_NOPTS_VALUE) v.audio_duration_us = av_rescale_q(as->duration, as->time_base, AVRational{1, 1000000});
+    }
 
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();

@@ -23,6 +23,8 @@ struct DecodedVideo {
     int sample_rate = 0;
     int64_t audio_samples = 0;                     // per channel, all decoded
     int64_t audio_start_us = 0;                    // the first decoded sample's time
+    int64_t audio_duration_us = 0;                 // as the container gives it (an encoder's
+                                                   // padding left out)
     std::vector<int16_t> audio;                    // interleaved stereo, when asked for (16-bit files)
     std::vector<float> audio_left;                 // the left channel, when asked for (float files)
 };
