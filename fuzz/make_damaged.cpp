@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "archive/archive_file.h"
+#include "common/source_file.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const Bytes whole = read_file(argv[1]);
+        const Bytes whole = hollomer::read_source_file(argv[1], hollomer::archive_end_limit);
         const Archive archive = parse_archive(whole, argv[1]);
         out_dir = argv[2];
         fs::remove_all(out_dir);

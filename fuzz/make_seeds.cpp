@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "archive/archive_file.h"
 #include "archive/conversions.h"
+#include "common/source_file.h"
 #include "form_targets.h"
 
 namespace {
@@ -35,11 +35,6 @@ Bytes with_prefix(uint8_t first, Bytes rest) {
     return rest;
 }
 
-Bytes file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 Bytes entry(const Archive& archive, const std::string& name) {
     const StoredEntry* e = find_entry(archive, name);
     return e ? e->data : Bytes{};
@@ -53,7 +48,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const Bytes whole = read_file(argv[1]);
+        const Bytes whole = hollomer::read_source_file(argv[1], hollomer::archive_end_limit);
         const Archive archive = parse_archive(whole, argv[1]);
         out_dir = argv[2];
         fs::remove_all(out_dir);
@@ -96,18 +91,13 @@ int main(int argc, char** argv) {
         // The tool's forms: each target's entry written out in its form, and its bytes.
         const auto count = static_cast<uint8_t>(hollomer::fuzz::form_target_count);
         const auto& targets = hollomer::fuzz::form_targets;
-        const fs::path scratch = out_dir / "form-scratch";
-        fs::create_directories(scratch);
         for (uint8_t t = 0; t < count; ++t) {
             const StoredEntry* e = find_entry(archive, targets[t].entry);
             if (!e) continue;
-            const fs::path form = scratch / (std::string("form") + targets[t].ending);
-            entry_to_file(archive, *e, form.string());
             const std::string name = std::string(targets[t].entry) + targets[t].ending;
-            seed("tool_forms", "from-" + name, with_prefix(t, file_bytes(form)));
+            seed("tool_forms", "from-" + name, with_prefix(t, entry_form_bytes(archive, *e, form_of(name), name)));
             seed("tool_forms", "to-" + name, with_prefix(static_cast<uint8_t>(t + count), e->data));
         }
-        fs::remove_all(scratch);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_seeds: %s\n", e.what());
