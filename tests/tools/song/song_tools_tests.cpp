@@ -3,6 +3,7 @@
 // The soundtrack's tools: text <-> FMT, skip compression, note names, row timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,22 @@ TEST(SongTools, TextErrorsNameTheLine) {
         FAIL() << "accepted a bad cell";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+    }
+}
+
+// The player's files read a NUL in a name as a space, so a source with one would not come back
+// from its own compiled bytes: refused, with its line.
+TEST(SongTools, ANulInAnInstrumentNameIsRefused) {
+    std::string text = write_song_text(small_song(63));
+    const size_t name = text.find("\"I3\"");
+    ASSERT_NE(name, std::string::npos) << text;
+    const size_t line = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(name), '\n')) + 1;
+    text.replace(name, 4, "\"I\\x003\"");
+    try {
+        parse_song_text(text);
+        FAIL() << "accepted a NUL in a name";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "line " + std::to_string(line) + ": an instrument name cannot hold \\x00 (use a space)");
     }
 }
 
