@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
-#include "host/seek_target.h"
+#include "host/run/key_script.h"
+#include "host/viewer/seek_target.h"
+#include "host/viewer/viewer.h"
 #include "host/sound/audio_session.h"
 #include "host/sound/opl_renderer.h"
 #include "platform/clock.h"

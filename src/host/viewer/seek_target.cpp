@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/seek_target.h"
+#include "host/viewer/seek_target.h"
 
 #include <charconv>
 #include <cmath>
