@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/viewer/seek_target.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
+#include <cctype>
 
 #include "driver/demo.h"
 
@@ -16,16 +16,50 @@ int scene_index(std::string_view name) {
     return -1;
 }
 
+namespace {
+
+// A day is far beyond the demo's end, and keeps the microseconds well inside 64 bits.
+constexpr int64_t longest_seek_us = 86400LL * 1000000;
+
+// "146.9" (digits with at most one decimal point, no sign) as whole microseconds, the digits
+// past the microsecond rounded to the nearest, halves to even.
+std::optional<int64_t> seconds_as_us(std::string_view text) {
+    int64_t us = 0;
+    int fraction_digits = -1;               // -1: no point yet
+    int digits = 0;
+    int first_dropped = -1;                 // the first digit past the microsecond
+    bool dropped_rest = false;              // a non-zero digit after that one
+    for (char c : text) {
+        if (c == '.' && fraction_digits < 0) {
+            fraction_digits = 0;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        ++digits;
+        const int d = c - '0';
+        if (fraction_digits >= 6) {
+            if (first_dropped < 0) first_dropped = d;
+            else dropped_rest = dropped_rest || d != 0;
+            continue;
+        }
+        if (fraction_digits >= 0) ++fraction_digits;
+        us = us * 10 + d;
+        if (us > longest_seek_us * 10) return std::nullopt;   // too long whatever follows
+    }
+    if (digits == 0) return std::nullopt;
+    for (int k = std::max(fraction_digits, 0); k < 6; ++k) us *= 10;
+    if (first_dropped > 5 || (first_dropped == 5 && (dropped_rest || us % 2 == 1))) ++us;
+    if (us > longest_seek_us) return std::nullopt;
+    return us;
+}
+
+}  // namespace
+
 std::optional<SeekTarget> parse_seek_target(std::string_view text) {
     if (const int scene = scene_index(text); scene >= 0) return SeekTarget{scene, 0};
-    double seconds = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds,
-                                     std::chars_format::fixed);
-    // A day is far beyond the demo's end, and keeps the microseconds well inside 64 bits.
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !(seconds >= 0) ||
-        seconds > 86400)
-        return std::nullopt;
-    return SeekTarget{-1, static_cast<int64_t>(std::nearbyint(seconds * 1e6))};
+    const std::optional<int64_t> us = seconds_as_us(text);
+    if (!us) return std::nullopt;
+    return SeekTarget{-1, *us};
 }
 
 }  // namespace hollomer
