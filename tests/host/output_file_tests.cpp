@@ -58,7 +58,8 @@ Ran run_shell(const TempDir& dir, const std::string& command, bool piped = false
     return r;
 }
 
-// The three programs, each writing one output named TARGET, and what it writes there.
+// The three programs, each writing one output named TARGET (the program two: a text log and a
+// WAV), and what it writes there.
 struct Program {
     const char* name;
     std::function<std::string(const TempDir&, const std::string& target)> command;
@@ -70,10 +71,16 @@ const std::vector<Program>& programs() {
     static const std::vector<Program> list = {
         {"hollomer",
          [](const TempDir& d, const std::string& target) {
-             return q(build_dir + "/hollomer") + " --headless --midi=none -noconfig --dir=" + q(d.path()) +
+             return q(build_dir + "/hollomer") + " --headless --midi=none -noconfig --keys=esc@5,esc@6 --dir=" + q(d.path()) +
                     " --frame-log=" + q(target);
          },
          false, [](const std::string& bytes) { return bytes.find("scene end_screen ") != std::string::npos; }},
+        {"hollomer",
+         [](const TempDir& d, const std::string& target) {
+             return q(build_dir + "/hollomer") + " --headless --midi=none -noconfig --keys=esc@5,esc@6 --dir=" + q(d.path()) +
+                    " --wav=" + q(target);
+         },
+         false, [](const std::string& bytes) { return bytes.rfind("RIFF", 0) == 0 && bytes.size() > 44; }},
         {"hollomer-archive",
          [](const TempDir& d, const std::string& target) {
              return q(build_dir + "/tools/archive/hollomer-archive") + " extract " + q(d.file("HOLLOMER.BIN")) +
