@@ -88,6 +88,17 @@ int main(int argc, char** argv) {
         for (const auto& e : archive.entries)
             if (e.name.ends_with(".PAL")) seed("palette", e.name, e.data);
 
+        // Frame logs for the piano roll: a whole run's scene lines among its retrace lines, and
+        // one whose tick count wraps.
+        const std::string run_log =
+            "scene intro_credits 0 0\n1 13h ea0787f65f73b0013d03b359490e3125211b28ad5c1502ffb1544c0ded4192f5\n"
+            "scene space_poem 2368 615\nscene vector_balls 6096 1583\nscene fire_bands 9127 2370\n"
+            "scene rotating_floor 9896 2570\nscene plasma_greetings 10297 2674\nscene flag_memorial 11597 3012\n"
+            "scene end_screen 12877 3345\n12878 text 4694e9e409ff61d8c666b0b8cd31ed2169ae2e863b16816a76113fe5cb13b76e\n";
+        seed("frame_log", "run", Bytes(run_log.begin(), run_log.end()));
+        const std::string wrapping = "scene intro_credits 0 65500\nscene space_poem 2368 579\n";
+        seed("frame_log", "wrapping", Bytes(wrapping.begin(), wrapping.end()));
+
         // The tool's forms: each target's entry written out in its form, and its bytes.
         const auto count = static_cast<uint8_t>(hollomer::fuzz::form_target_count);
         const auto& targets = hollomer::fuzz::form_targets;

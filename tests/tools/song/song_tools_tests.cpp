@@ -228,6 +228,16 @@ TEST(SongTools, SceneStartsCountFromTheFirstSceneAcrossTickWraps) {
     EXPECT_EQ(scenes[2].tick, 46);
     EXPECT_THROW(scene_starts_from_frame_log("1 13h 00\n"), std::runtime_error);
     EXPECT_THROW(scene_starts_from_frame_log("scene space_poem x 1\n"), std::runtime_error);
+    // A log no run could write would ask for a roll of gigabytes (a pixel a tick): refused.
+    std::string far = "scene intro_credits 0 0\n";
+    for (int k = 1; k <= 3; ++k) far += "scene s" + std::to_string(k) + " 0 " + std::to_string(k % 2 ? 65535 : 0) + "\n";
+    try {
+        scene_starts_from_frame_log(far);
+        FAIL() << "took a scene an hour after the first";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "frame log line 2: a scene 65535 ticks after the first, more than a run has");
+    }
+    EXPECT_THROW(scene_starts_from_frame_log("scene " + std::string(100, 'x') + " 0 0\n"), std::runtime_error);
 }
 
 int glyph_pixels(const std::string& text) {
