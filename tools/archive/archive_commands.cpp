@@ -81,6 +81,7 @@ void check_names_for_files(const Archive& archive, const std::string& file) {
 }
 
 void make_folder(const std::string& outdir) {
+    if (outdir == "-") throw ToolError("-: this command writes a folder of files, not standard output");
     std::error_code error;
     std::filesystem::create_directories(outdir, error);
     if (error) throw ToolError(outdir + ": cannot make the folder (" + error.message() + ")");
