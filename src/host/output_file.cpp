@@ -259,7 +259,7 @@ bool OutputFile::reopen(std::string& error) {
 }
 
 bool write_output_bytes(OutputFile& out, std::span<const uint8_t> bytes, std::string& error) {
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.file()) == bytes.size();
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out.file()) == bytes.size();
     return out.commit(written, error);
 }
 

@@ -28,7 +28,7 @@ void write_archive(OutputFile& out, const Archive& archive) {
     const std::vector<uint8_t> directory = archive_directory(archive);
     bool written = std::fwrite(directory.data(), 1, directory.size(), out.file()) == directory.size();
     for (const StoredEntry& e : archive.entries)
-        written = written && std::fwrite(e.data.data(), 1, e.data.size(), out.file()) == e.data.size();
+        written = written && (e.data.empty() || std::fwrite(e.data.data(), 1, e.data.size(), out.file()) == e.data.size());
     std::string error;
     if (!out.commit(written, error)) throw ToolError(error);
 }
