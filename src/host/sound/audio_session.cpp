@@ -242,6 +242,8 @@ bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
         WavFile* wav = std::exchange(s.wav, nullptr);
         if (!wav_close(wav, error)) failed();
     }
+    if (s.midi_recording)
+        s.midi_recording->end_us = s.seek.catching_up ? s.seek.heard_until_us : heard_time_us(s, pc().clock.now_us);
     if (s.midi_recording && !write_output_bytes(s.midi_file, standard_midi_file(*s.midi_recording), error))
         failed();
     if (s.port_log.file && !port_log_close(s.port_log, error)) failed();

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole headless runs of the built demo on each sound device: as loud as each other and never
-// clipping.
+// clipping, and a MIDI file that other players read.
 #include <gtest/gtest.h>
 
 #include <ebur128.h>
@@ -34,6 +34,14 @@ int run_show(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--headless", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3"};
     all.insert(all.end(), args.begin(), args.end());
     return testing::run_hollomer(all);
+}
+
+int64_t wav_frames(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return -1;
+    sf_close(f);
+    return info.frames;
 }
 
 struct Loudness {
@@ -107,6 +115,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Device{"TimGM6mb", {"-mpu401"}, "TimGM6mb.sf2"},
                       Device{"FluidR3Gm", {"-mpu401"}, "FluidR3_GM.sf2"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The MIDI file of a whole run plays whole in FluidSynth's player and reads in python3-mido,
+// each as long as the run.
+TEST(MidiFile, PlayersReadTheWholeRun) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    const auto soundfont = find_soundfont(std::nullopt);
+    if (!soundfont) GTEST_SKIP() << "no General MIDI soundfont installed";
+    if (testing::command_output("command -v fluidsynth").empty()) GTEST_SKIP() << "FluidSynth's program is not installed";
+    testing::TempDir dir;
+    ASSERT_EQ(run_show({"-mpu401", "--wav=" + dir.file("run.wav"), "--midi-file=" + dir.file("run.mid")}), 0);
+    const double run_seconds = static_cast<double>(wav_frames(dir.file("run.wav"))) / output_sample_rate;
+    ASSERT_GT(run_seconds, 180.0);
+
+    const std::string out = testing::command_output("fluidsynth -ni -q -r 48000 -F " + dir.file("played.wav") + " " +
+                                                    *soundfont + " " + dir.file("run.mid") + " 2>&1");
+    EXPECT_EQ(out.find("nrecognized"), std::string::npos) << out;
+    // After the track's end the player goes on while voices sound, and two seconds more.
+    const double played = static_cast<double>(wav_frames(dir.file("played.wav"))) / output_sample_rate;
+    EXPECT_GE(played, run_seconds);
+    EXPECT_LT(played, run_seconds + 10.0);
+    EXPECT_GT(measure(dir.file("played.wav")).integrated_lufs, -40.0) << "it plays the notes";
+
+    if (testing::command_output("/usr/bin/python3 -c 'import mido' 2>&1 && echo yes").find("yes") == std::string::npos)
+        return;
+    const std::string length = testing::command_output(
+        "/usr/bin/python3 -c 'import sys, mido; print(mido.MidiFile(sys.argv[1]).length)' " + dir.file("run.mid") +
+        " 2>&1");
+    EXPECT_NEAR(std::atof(length.c_str()), run_seconds, 0.001) << length;
+}
 
 }  // namespace
 }  // namespace hollomer
