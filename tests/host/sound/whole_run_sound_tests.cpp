@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole headless runs of the built demo on each sound device: as loud as each other and never
-// clipping, and a MIDI file that other players read.
+// clipping, the WAV after a seek the unbroken run's tail, WAVs as long as their runs, and a
+// MIDI file that other players read.
 #include <gtest/gtest.h>
 
 #include <ebur128.h>
@@ -34,6 +35,17 @@ int run_show(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--headless", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3"};
     all.insert(all.end(), args.begin(), args.end());
     return testing::run_hollomer(all);
+}
+
+std::vector<int16_t> read_wav(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<int16_t> samples;
+    if (!f) return samples;
+    samples.resize(static_cast<size_t>(info.frames * info.channels));
+    sf_read_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(f);
+    return samples;
 }
 
 int64_t wav_frames(const std::string& path) {
@@ -109,12 +121,75 @@ TEST_P(DeviceRun, TheWholeRunIsAsLoudAsOnEveryOtherDeviceAndNeverNearFullScale) 
     EXPECT_LE(l.true_peak_dbfs, -1.0);
 }
 
+// For FM to the bit; General MIDI to the bit once the voices and reverb tails from before the
+// seek have ended, and close to it before.
+TEST_P(DeviceRun, TheWavAfterASeekIsTheUnbrokenRunsTailInLengthAndSamples) {
+    auto args = options();
+    if (!args) GTEST_SKIP() << "no built demo or no such soundfont";
+    auto whole_args = *args, seek_args = *args;
+    whole_args.insert(whole_args.end(), {"--wav=" + dir.file("whole.wav"), "--frame-log=" + dir.file("whole.log")});
+    seek_args.insert(seek_args.end(), {"--wav=" + dir.file("seek.wav"), "--start=flag_memorial"});
+    ASSERT_EQ(run_show(whole_args), 0);
+    ASSERT_EQ(run_show(seek_args), 0);
+    const auto whole = read_wav(dir.file("whole.wav"));
+    const auto seek = read_wav(dir.file("seek.wav"));
+    ASSERT_GT(seek.size(), 2u * 48000 * 10);
+    ASSERT_LT(seek.size(), whole.size());
+
+    // It starts where the scene starts in the unbroken run (within the retrace that the FM
+    // chip's start-up takes longer).
+    int64_t scene_retrace = -1;
+    std::istringstream log(testing::read_text_file(dir.file("whole.log")));
+    for (std::string line; std::getline(log, line);)
+        if (line.starts_with("scene flag_memorial ")) scene_retrace = std::stoll(line.substr(20));
+    const auto start = static_cast<int64_t>((whole.size() - seek.size()) / 2);
+    EXPECT_NEAR(static_cast<double>(start), static_cast<double>(output_frame_at(retrace_start_us(scene_retrace))),
+                2 * output_sample_rate / retrace_hz);
+
+    const auto tail = whole.end() - static_cast<std::ptrdiff_t>(seek.size());
+    if (!GetParam().soundfont) {
+        EXPECT_TRUE(std::equal(seek.begin(), seek.end(), tail));
+        return;
+    }
+    double difference = 0, signal = 0;
+    for (size_t i = 0; i < seek.size(); ++i) {
+        difference += std::pow(seek[i] - tail[static_cast<std::ptrdiff_t>(i)], 2.0);
+        signal += std::pow(static_cast<double>(seek[i]), 2.0);
+    }
+    EXPECT_LT(10 * std::log10(std::max(difference, 1.0) / signal), -40.0) << "the difference to the signal, dB";
+    const auto last_seconds = static_cast<std::ptrdiff_t>(2 * 48000 * 5);
+    EXPECT_TRUE(std::equal(seek.end() - last_seconds, seek.end(), whole.end() - last_seconds));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Devices, DeviceRun,
     ::testing::Values(Device{"NukedFm", {}}, Device{"FastFm", {"--opl=fast"}},
                       Device{"TimGM6mb", {"-mpu401"}, "TimGM6mb.sf2"},
                       Device{"FluidR3Gm", {"-mpu401"}, "FluidR3_GM.sf2"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A WAV is as long as its run, whatever renders it: the FM chip's cores alike, General MIDI
+// with or without a soundfont and no music alike. An FM run is itself one retrace longer: the
+// chip's start-up (its timer test and register clear, about 16 ms of port accesses) passes the
+// first retrace before the demo first waits for one, and everything after comes a retrace
+// later.
+TEST(WavLength, AWavIsAsLongAsItsRunOnEveryRenderer) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    auto frames = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--keys=esc@100", "--wav=" + dir.file("run.wav")});
+        EXPECT_EQ(run_show(args), 0);
+        return wav_frames(dir.file("run.wav"));
+    };
+    const int64_t fm = frames({});
+    EXPECT_EQ(frames({"--opl=fast"}), fm);
+    const int64_t midi = frames({"-mpu401"});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(frames({"-mpu401", "--soundfont=" + dir.file("none.sf2")}), midi);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frames({"-nosound"}), midi);
+    EXPECT_NEAR(static_cast<double>(fm - midi), output_sample_rate / retrace_hz, 1.0);
+}
 
 // The MIDI file of a whole run plays whole in FluidSynth's player and reads in python3-mido,
 // each as long as the run.
