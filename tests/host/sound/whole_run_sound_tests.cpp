@@ -7,7 +7,6 @@
 
 #include <ebur128.h>
 #include <sndfile.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,38 +21,19 @@
 #include "platform/clock.h"
 #include "support/run_helpers.h"
 #include "support/test_archive.h"
+#include "support/wav_samples.h"
 
 namespace hollomer {
 namespace {
 
-bool demo_built() {
-    struct stat st {};
-    return ::stat(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN", &st) == 0 && st.st_size > 0;
-}
+using testing::demo_built;
+using testing::read_wav_samples;
+using testing::wav_frames;
 
 int run_show(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--headless", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3"};
     all.insert(all.end(), args.begin(), args.end());
     return testing::run_hollomer(all);
-}
-
-std::vector<int16_t> read_wav(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    std::vector<int16_t> samples;
-    if (!f) return samples;
-    samples.resize(static_cast<size_t>(info.frames * info.channels));
-    sf_read_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(f);
-    return samples;
-}
-
-int64_t wav_frames(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return -1;
-    sf_close(f);
-    return info.frames;
 }
 
 struct Loudness {
@@ -131,8 +111,8 @@ TEST_P(DeviceRun, TheWavAfterASeekIsTheUnbrokenRunsTailInLengthAndSamples) {
     seek_args.insert(seek_args.end(), {"--wav=" + dir.file("seek.wav"), "--start=flag_memorial"});
     ASSERT_EQ(run_show(whole_args), 0);
     ASSERT_EQ(run_show(seek_args), 0);
-    const auto whole = read_wav(dir.file("whole.wav"));
-    const auto seek = read_wav(dir.file("seek.wav"));
+    const auto whole = read_wav_samples(dir.file("whole.wav"));
+    const auto seek = read_wav_samples(dir.file("seek.wav"));
     ASSERT_GT(seek.size(), 2u * 48000 * 10);
     ASSERT_LT(seek.size(), whole.size());
 
