@@ -25,7 +25,7 @@ inline constexpr double fast_fm_level_db = -5.6;
 
 // General MIDI through FluidSynth, by the soundfont's file name: the soundfonts that hollomer
 // looks for by itself, measured on the soundtrack. Another soundfont plays as FluidSynth makes
-// it (its default gain); the mix limits its peaks (see sound_take) so that it never clips.
+// it (its default gain); the mix limits its peaks (limit_peak) so that it never clips.
 struct SoundfontLevel {
     std::string_view file_name;
     double decibels;
@@ -41,6 +41,18 @@ inline double soundfont_level_db(std::string_view path) {
     for (const auto& known : soundfont_levels)
         if (name == known.file_name) return known.decibels;
     return 0.0;
+}
+
+// The mix's samples as they are up to -1 dBFS; above, bent smoothly (continuous in value and
+// slope) towards the largest 16-bit sample, which they approach and never pass. Sample by
+// sample, without state: a seek's sound is the unbroken run's.
+inline constexpr float limit_knee = 0.89125094f;            // -1 dBFS
+inline constexpr float limit_ceiling = 32767.0f / 32768.0f;
+inline float limit_peak(float sample) {
+    const float size = std::fabs(sample);
+    if (!(size > limit_knee)) return sample;
+    constexpr float room = limit_ceiling - limit_knee;
+    return std::copysign(limit_knee + room * std::tanh((size - limit_knee) / room), sample);
 }
 
 }  // namespace hollomer

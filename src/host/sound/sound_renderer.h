@@ -66,22 +66,10 @@ void sound_skip_output(SoundRenderer& r, int64_t frame);
 // Take up to max_frames mixed frames (interleaved stereo) into out; returns how many. After
 // sound_finish every frame is ready. Each source is mixed at its level; a peak above -1 dBFS
 // (which no source of ours reaches, but another soundfont may) is bent towards full scale
-// instead of clipping (limit_peak).
+// instead of clipping (limit_peak in sound_levels.h).
 size_t sound_take(SoundRenderer& r, float* out, size_t max_frames);
 // Frames that sound_take would give now.
 int64_t sound_ready_frames(const SoundRenderer& r);
-
-// The mix's samples as they are up to -1 dBFS; above, bent smoothly (continuous in value and
-// slope) towards the largest 16-bit sample, which they approach and never pass. Sample by
-// sample, without state: a seek's sound is the unbroken run's.
-inline constexpr float limit_knee = 0.89125094f;            // -1 dBFS
-inline constexpr float limit_ceiling = 32767.0f / 32768.0f;
-inline float limit_peak(float sample) {
-    const float size = std::fabs(sample);
-    if (!(size > limit_knee)) return sample;
-    constexpr float room = limit_ceiling - limit_knee;
-    return std::copysign(limit_knee + room * std::tanh((size - limit_knee) / room), sample);
-}
 
 inline int16_t to_pcm16(float sample) {
     float scaled = sample * 32768.0f;
