@@ -71,7 +71,8 @@ void choose_step(SdlWindow& w, int asked, bool invisible_driver) {
 // frame) the program draws the window itself; SDL's renderer of any kind where the window
 // surface cannot be had. --renderer=gpu and --renderer=software choose without looking.
 bool open_drawing(SdlWindow& w, WindowRenderer renderer, std::string& why_not) {
-    if (renderer == WindowRenderer::automatic && open_renderer_drawing(w, RendererChoice::gpu_only, why_not)) {
+    std::string no_gpu;
+    if (renderer == WindowRenderer::automatic && open_renderer_drawing(w, RendererChoice::gpu_only, no_gpu)) {
         w.path = &renderer_drawing;
         return true;
     }
@@ -150,7 +151,7 @@ bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::strin
     w.awaiting_frame = settings.scale <= 0;
     w.opened_ticks = SDL_GetTicks();
     if (!open_drawing(w, settings.renderer, why_not)) {
-        fail(w, why_not, why_not);
+        sdl_window_close(w);
         return false;
     }
     // Keys are read as key presses; no text input (and no input method popping up) is needed.
