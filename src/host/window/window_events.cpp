@@ -55,14 +55,14 @@ void take_key(SdlWindow& w, Machine& m, const SDL_KeyboardEvent& e, WindowReques
     }
     // The Pause key (no BIOS code): the host's, for pausing the show.
     if (key == SDL_SCANCODE_PAUSE) {
-        if (!e.repeat && m.keys.size() < bios_key_buffer_size) m.keys.push_back(pause_key);
+        if (!e.repeat) type_key(m, pause_key);
         return;
     }
     if (ctrl && key == SDL_SCANCODE_F5) {
         if (!e.repeat) ++(alt || (mod & KMOD_SHIFT) ? w.record_keys : w.screenshot_keys);
         return;
     }
-    if (auto k = bios_key(key, mod); k && m.keys.size() < bios_key_buffer_size) m.keys.push_back(*k);
+    if (auto k = bios_key(key, mod)) type_key(m, *k);
 }
 
 }  // namespace
