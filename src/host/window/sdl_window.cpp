@@ -69,7 +69,8 @@ void choose_step(SdlWindow& w, int asked, bool invisible_driver) {
 // The drawing path: SDL's renderer where it draws on a GPU; where it would be a software
 // rasterizer (slow to start, many threads, much memory, the whole window stretched every
 // frame) the program draws the window itself; SDL's renderer of any kind where the window
-// surface cannot be had. --renderer=gpu and --renderer=software choose without looking.
+// surface cannot be had. --renderer=gpu takes SDL's renderer without looking at it, and
+// --renderer=software the window surface wherever there is one.
 bool open_drawing(SdlWindow& w, WindowRenderer renderer, std::string& why_not) {
     std::string no_gpu;
     if (renderer == WindowRenderer::automatic && open_renderer_drawing(w, RendererChoice::gpu_only, no_gpu)) {
