@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/capture/video_settings.h"
-#include "host/seek_target.h"
+#include "host/viewer/seek_target.h"
 
 namespace hollomer {
 

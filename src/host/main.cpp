@@ -11,7 +11,7 @@
 #include "host/terminal/ansi_text.h"
 #include "host/host_options.h"
 #include "host/session.h"
-#include "host/viewer_keys.h"
+#include "host/viewer/viewer_keys.h"
 #include "host/sound/alsa_midi_port.h"
 #include "platform/machine.h"
 #include "platform/platform.h"

@@ -221,7 +221,8 @@ struct TerminalSession {
     }
 
     void poll_input(Machine& m) {
-        if (const int sig = pending_signal; sig != 0) stop(sig);
+        // Its own handlers' signal, or one the session's noted before the terminal was taken.
+        if (const int sig = pending_signal ? pending_signal.load() : pending_stop_signal(); sig != 0) stop(sig);
         if (in_fd < 0) return;
         TerminalInput input;
         const int64_t now = steady_us();
@@ -234,7 +235,7 @@ struct TerminalSession {
             terminal_keys_feed(parser, std::string_view(buffer, static_cast<size_t>(n)), now, input);
         }
         terminal_keys_idle(parser, now, input);
-        for (const KeyPress& key : input.keys) m.keys.push_back(key);
+        for (const KeyPress& key : input.keys) type_key(m, key);
         if (input.interrupt) stop(SIGINT);  // Ctrl+C as a key
     }
 
@@ -254,7 +255,7 @@ struct TerminalSession {
         remove_signal_handlers();
         if (own_in_fd) ::close(in_fd);
         // The same line as the window's, now that it stays on the terminal.
-        if (stop_signal) std::fprintf(stderr, "hollomer: %s\n", stop_signal == SIGTERM ? "terminated" : "interrupted");
+        if (stop_signal) std::fprintf(stderr, "hollomer: %s\n", stop_signal_word(stop_signal));
     }
 };
 
@@ -306,6 +307,7 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const HostOptions&, std::strin
 
     auto front_end = std::make_unique<FrontEnd>();
     front_end->name = "terminal";
+    front_end->draws_on_terminal = true;
     front_end->present = [session](const Machine& m) { session->present(m); };
     front_end->poll_input = [session](Machine& m) { session->poll_input(m); };
     front_end->show_status = [session](const std::string& status) {

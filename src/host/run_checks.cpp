@@ -1,0 +1,121 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "host/run_checks.h"
+
+#include <filesystem>
+#include <iostream>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "driver/demo.h"
+#include "driver/options.h"
+#include "host/data_directory.h"
+#include "platform/dos_file.h"
+
+namespace hollomer {
+
+void report_unknown_demo_words(const std::string& tail) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at < tail.size();) {
+        const size_t end = std::min(tail.find(' ', at), tail.size());
+        if (end > at) words.push_back(tail.substr(at, end - at));
+        at = end + 1;
+    }
+    for (size_t k = 0; k < words.size(); ++k) {
+        const std::string& word = words[k];
+        const DemoWordReading reading = read_demo_word(word, k + 1 < words.size());
+        if (reading.known) continue;
+        std::string line = reading.found.empty()
+                               ? "the demo ignores '" + word + "'"
+                               : "the demo does not know '" + word + "'; it reads the '" + reading.found + "' in it";
+        // A host option written with one dash.
+        if (reading.found.empty() && word.size() > 1 && word[0] == '-')
+            if (auto close = closest_host_option(std::string_view(word).substr(1, word.find('=') - 1)))
+                line += " (did you mean '--" + std::string(*close) + "'?)";
+        std::cerr << "hollomer: " << line << "\n";
+    }
+}
+
+namespace {
+
+// Where a path leads, resolved so that two names of one file compare equal. Each folder is
+// resolved once, however many outputs it holds (thousands of screenshots start at once); a
+// final link is followed, since an output writes the file it names.
+class PathResolver {
+public:
+    std::filesystem::path resolve(const std::string& name) {
+        std::error_code ec;
+        const std::filesystem::path path = std::filesystem::absolute(name, ec);
+        const std::filesystem::path file = path.filename();
+        if (ec || file.empty() || file == "." || file == "..") return full(path);
+        std::filesystem::path resolved = folder(path.parent_path()) / file;
+        if (std::filesystem::is_symlink(resolved, ec)) return full(resolved);
+        return resolved;
+    }
+
+private:
+    static std::filesystem::path full(const std::filesystem::path& path) {
+        std::error_code ec;
+        return std::filesystem::weakly_canonical(path, ec);
+    }
+    const std::filesystem::path& folder(const std::filesystem::path& path) {
+        auto [at, added] = folders_.try_emplace(path.native());
+        if (added) at->second = full(path);
+        return at->second;
+    }
+    std::unordered_map<std::string, std::filesystem::path> folders_;
+};
+
+}  // namespace
+
+bool outputs_apart(const HostOptions& options, const std::string& directory) {
+    std::vector<std::pair<std::string, std::string>> named;   // option, file
+    if (options.frame_log) named.emplace_back("--frame-log", *options.frame_log);
+    for (const auto& shot : options.screenshots) named.emplace_back("--screenshot", shot.path);
+    if (options.wav) named.emplace_back("--wav", *options.wav);
+    if (options.midi_file) named.emplace_back("--midi-file", *options.midi_file);
+    if (options.port_log) named.emplace_back("--port-log", *options.port_log);
+    if (options.video) named.emplace_back("--video", *options.video);
+    PathResolver paths;
+    const std::filesystem::path archive = paths.resolve(directory + "/HOLLOMER.BIN");
+    std::unordered_map<std::string, size_t> first_by_path;   // resolved path: the output naming it first
+    for (size_t i = 0; i < named.size(); ++i) {
+        const std::filesystem::path resolved = paths.resolve(named[i].second);
+        if (resolved == archive) {
+            std::cerr << "hollomer: " << named[i].first << "=" << named[i].second
+                      << " names the archive the demo reads\n";
+            return false;
+        }
+        const auto [at, first] = first_by_path.try_emplace(resolved.native(), i);
+        if (!first) {
+            std::cerr << "hollomer: " << named[at->second].first << " and " << named[i].first << " both write "
+                      << named[i].second << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool archive_usable(const HostOptions& options, const std::string& directory) {
+    if (const std::string fault = demo_directory_fault(options); !fault.empty()) {
+        std::cerr << "hollomer: " << fault << "\n";
+        return false;
+    }
+    set_dos_directory(directory);
+    DosFile archive;
+    const std::string fault = open_demo_archive(archive);
+    dos_close(archive);
+    if (fault.empty()) return true;
+    std::cerr << "hollomer: " << fault << "\n";
+    return false;
+}
+
+bool headless_run_has_keys(const ParsedCommandLine& command_line) {
+    if (command_line.host.keys || !configuration_screen_shown(prepare_command_line(command_line.tail))) return true;
+    std::cerr << "hollomer: the configuration screen waits for keys, and a headless run has no keyboard "
+                 "(give --keys or -noconfig)\n";
+    return false;
+}
+
+}  // namespace hollomer
