@@ -182,19 +182,12 @@ bool outputs_apart(const HostOptions& options, const std::string& directory) {
 }
 
 // The archive as the program will find it: a missing, empty, unreadable or damaged one is
-// said in one line now, before any window opens or any file is made.
-bool archive_usable(const HostOptions& options, const std::string& directory) {
-    if (const std::string fault = demo_directory_fault(options); !fault.empty()) {
-        std::cerr << "hollomer: " << fault << "\n";
-        return false;
-    }
-    set_dos_directory(directory);
-    DosFile archive;
-    const std::string fault = open_demo_archive(archive);
-    dos_close(archive);
-    if (fault.empty()) return true;
-    std::cerr << "hollomer: " << fault << "\n";
-    return false;
+// said now (a missing one with where it was looked for), before any window opens or any file
+// is made.
+bool archive_usable(const DemoDirectory& directory) {
+    const std::vector<std::string> faults = demo_archive_faults(directory);
+    for (const std::string& line : faults) std::cerr << "hollomer: " << line << "\n";
+    return faults.empty();
 }
 
 // The outputs that record the display. False (said why) when one cannot be written.
@@ -701,8 +694,9 @@ int run_session(const ParsedCommandLine& command_line) {
     // cannot start leaves every file as it was.
     Session s;
     s.mpu_base = options.mpu_base;
-    const std::string directory = choose_demo_directory(options);
-    if (!read_key_script(options, s.keys) || !archive_usable(options, directory) ||
+    const DemoDirectory demo_directory = choose_demo_directory(options);
+    const std::string& directory = demo_directory.path;
+    if (!read_key_script(options, s.keys) || !archive_usable(demo_directory) ||
         !outputs_apart(options, directory))
         return 1;
     SoundFiles sound_files;
