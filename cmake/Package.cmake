@@ -12,9 +12,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "VGA demo with an FM or General MIDI sound
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # Checked when the package is made: the paths built into the program and its manual pages are
 # those of CMAKE_INSTALL_PREFIX.
+set(CPACK_HOLLOMER_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/deb/cpack-project.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

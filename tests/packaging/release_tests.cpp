@@ -5,15 +5,19 @@
 // valid, and every file of the repository says its licence.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/run_helpers.h"
+#include "support/test_archive.h"
 
 namespace hollomer {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::command_output;
 using testing::read_text_file;
 
@@ -82,6 +86,36 @@ TEST(Release, EveryFileOfTheRepositorySaysItsLicence) {
     if (!testing::path_exists(source_dir + "/.git")) GTEST_SKIP() << "not a Git work tree";
     const std::string out = command_output("cd " + q(source_dir) + " && reuse lint 2>&1; echo \"status $?\"");
     EXPECT_TRUE(out.ends_with("status 0\n")) << out;
+}
+
+// hollomer-web-VERSION.zip holds the page's upload folder as it is: the same files, the same
+// bytes, nothing else.
+TEST(Release, ThePageAsAZipIsExactlyItsUploadFolder) {
+    const std::string web = HOLLOMER_WEB_BUILD;
+    if (!testing::path_exists(web + "/index.html")) GTEST_SKIP() << "no web build in " << web << " (.ci/web)";
+    const std::string zip = build_dir + "/hollomer-web-" HOLLOMER_VERSION ".zip";
+    ASSERT_EQ(command_output(q(HOLLOMER_CMAKE_COMMAND) + " --build " + q(build_dir) +
+                             " --target web_zip >/dev/null 2>&1; echo $?"),
+              "0\n");
+    testing::TempDir unpacked;
+    ASSERT_EQ(command_output("cd " + q(unpacked.path()) + " && " + q(HOLLOMER_CMAKE_COMMAND) + " -E tar xf " + q(zip) +
+                             " && echo ok"),
+              "ok\n");
+    const std::string site = web + "/site";
+    const bool has_site = fs::is_directory(site);
+    std::set<std::string> expected, found;
+    for (const auto& e : fs::recursive_directory_iterator(has_site ? site : web)) {
+        const std::string name = fs::relative(e.path(), has_site ? site : web).string();
+        const bool page_file = name == "index.html" || name == "hollomer-page.css" ||
+                               (name.starts_with("hollomer-") && name.ends_with(".js") && name.find('/') == std::string::npos);
+        if (e.is_regular_file() && (has_site || page_file)) expected.insert(name);
+    }
+    for (const auto& e : fs::recursive_directory_iterator(unpacked.path()))
+        if (e.is_regular_file()) found.insert(fs::relative(e.path(), unpacked.path()).string());
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(found.contains("index.html"));
+    for (const std::string& name : found)
+        EXPECT_EQ(read_text_file(unpacked.file(name)), read_text_file((has_site ? site : web) + "/" + name)) << name;
 }
 
 }  // namespace
