@@ -13,7 +13,12 @@
 namespace hollomer {
 
 struct FrontEnd {
-    std::string name;                               // "window", "terminal", "headless"
+    std::string name;                               // "window", "terminal": for messages only
+    // What it can do. draws_on_terminal: it draws on the terminal the program was started
+    // from, so lines about the run wait for its end (they would be drawn over). capture_keys:
+    // it has keys for screenshots and recordings of what it shows.
+    bool draws_on_terminal = false;
+    bool capture_keys = false;
     std::function<void(const Machine&)> present;    // the display as it stands at a retrace
     std::function<void(Machine&)> poll_input;       // move pending keys into the keyboard queue
     std::function<void(const Machine&, int status)> close;  // the program has ended

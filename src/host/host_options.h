@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/seek_target.h"
+#include "host/viewer/seek_target.h"
 
 namespace hollomer {
 

@@ -12,7 +12,7 @@
 #include "host/host_options.h"
 #include "host/session.h"
 #include "host/version_text.h"
-#include "host/viewer_keys.h"
+#include "host/viewer/viewer_keys.h"
 #include "host/sound/alsa_midi_port.h"
 #include "platform/machine.h"
 #include "platform/platform.h"

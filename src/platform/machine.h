@@ -62,6 +62,10 @@ struct KeyPress {
 // front ends put it in the queue for the host to take out again (it pauses the show).
 inline constexpr KeyPress pause_key{0, 0xFF};
 
+// The BIOS keyboard buffer holds 15 keys; a key typed while it is full is dropped until the
+// program reads one.
+inline constexpr size_t bios_key_buffer_size = 15;
+
 // Called by the platform so that the host can do its part; all optional.
 struct HostHooks {
     std::function<void()> on_retrace;                // after every wait_retrace, display settled
@@ -103,6 +107,11 @@ struct Machine {
 
 // The run-wide machine.
 Machine& pc();
+
+// A key typed on the keyboard: into the BIOS buffer, or dropped when it is full.
+inline void type_key(Machine& m, KeyPress key) {
+    if (m.keys.size() < bios_key_buffer_size) m.keys.push_back(key);
+}
 
 // Fresh power-on state: text mode, cleared memories, default DAC, no devices, no hooks, the
 // clock at zero with the given time source.

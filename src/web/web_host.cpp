@@ -19,20 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/demo.h"
 #include "driver/options.h"
-#include "runtime/run_state.h"
-#include "host/terminal/ansi_text.h"
 #include "host/display/display_picture.h"
-#include "host/dos_prompt.h"
-#include "host/key_script.h"
-#include "host/viewer_keys.h"
-#include "music/music.h"
+#include "host/run/key_script.h"
+#include "host/run/run_core.h"
+#include "host/terminal/ansi_text.h"
+#include "host/viewer/viewer_keys.h"
 #include "platform/display_frame.h"
-#include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/program_end.h"
 #include "platform/sound_hardware.h"
 #include "web/fm_stream.h"
 #include "web/web_display.h"
@@ -95,11 +90,6 @@ namespace {
 // A screen that does not wait for the retrace is shown, and the browser given its turn, this
 // often (about the display's rate).
 constexpr double yield_interval_ms = 14;
-// A run without a keyboard (a test) that polls an empty keyboard this often in a row waits for
-// a key that will never come.
-constexpr int64_t idle_key_polls_limit = 200000;
-// The BIOS keyboard buffer holds 15 keys; further keys are dropped until the program reads.
-constexpr size_t bios_key_buffer_limit = 15;
 
 enum RunFlags : int {
     flag_real_time = 1,      // follow the page's clock; otherwise virtual time at full speed
@@ -111,16 +101,11 @@ enum RunFlags : int {
 };
 
 struct WebRun {
+    RunCore core;
     int flags = 0;
     std::shared_ptr<SoundHardware> hardware;
     FmStream fm;
-    std::vector<ScriptedKey> scripted;       // --keys
-    size_t next_scripted = 0;
-    int64_t idle_key_polls = 0;
     double last_yield_ms = 0;
-    std::vector<PrintedText> printed;
-    std::string last_printed_line;
-    std::string last_scene;
     std::vector<uint8_t> last_picture;   // the last text mode picture sent to the page (RGB)
     bool last_was_13h = false;           // the last picture sent was mode 13h, from these:
     std::array<uint8_t, screen_width * screen_height> last_vga{};
@@ -130,7 +115,6 @@ struct WebRun {
     bool shown_text = false;             // the last frame shown was text mode, with these cells
     std::array<uint8_t, 4000> text_cells{};
     bool has(int flag) const { return (flags & flag) != 0; }
-    bool show_started() const { return !last_scene.empty(); }
 };
 
 // Everything the chip has made up to now goes to the page.
@@ -222,8 +206,8 @@ void pace(WebRun& run, Machine& m) {
 // Between retraces: at about the display's rate, show the screen, send the sound and let the
 // browser run (which also delivers the keys typed meanwhile). A screen waiting for a key
 // sleeps a display's time at each look.
-void between_retraces(WebRun& run, Machine& m, bool idle) {
-    if (!idle && js_wall_ms() - run.last_yield_ms < yield_interval_ms) return;
+bool between_retraces(WebRun& run, Machine& m, bool idle) {
+    if (!idle && js_wall_ms() - run.last_yield_ms < yield_interval_ms) return false;
     catch_up(run, m);
     if (idle && run.has(flag_real_time)) {
         // Nothing happens until a key comes: the time (and the sound) goes on to the end of
@@ -239,18 +223,13 @@ void between_retraces(WebRun& run, Machine& m, bool idle) {
     } else {
         pace(run, m);
     }
-}
-
-// Esc or Q during the show, as natively: the end screen comes; again during the end screen, it
-// finishes at once, unseen and unheard, and its end text is left on the page. (The page pauses
-// for P and Space itself.)
-void end_show(WebRun& run) {
-    if (run.last_scene != "end_screen") throw EndShowRequest{};
-    run.flags &= ~(flag_real_time | flag_present | flag_sound);
+    return true;
 }
 
 // The keys typed on the page since the last look go to the BIOS buffer (a full buffer drops
-// them, as the BIOS does); during the show Esc and Q are the viewer's.
+// them, as the BIOS does); during the show the run core gives the viewer's to the viewer. The
+// page cannot follow a seek's time line yet, so it takes no seek keys. (It pauses for P and
+// Space itself.)
 void move_typed_keys(WebRun& run, Machine& m) {
     char name[32];
     while (js_next_key(name, sizeof name) > 0) {
@@ -258,54 +237,45 @@ void move_typed_keys(WebRun& run, Machine& m) {
         const auto keys = parse_key_list(name, error);
         if (!keys) continue;
         for (const ScriptedKey& key : *keys) {
-            if (run.show_started() && viewer_command(key.key) == ViewerCommand::end_show) end_show(run);
-            else if (m.keys.size() < bios_key_buffer_limit) m.keys.push_back(key.key);
+            const ViewerCommand command = viewer_command(key.key);
+            if (show_started(run.core.viewer) &&
+                (command == ViewerCommand::next_scene || command == ViewerCommand::scene_back))
+                continue;
+            type_key(m, key.key);
         }
     }
 }
 
-void install_hooks(WebRun& run, Machine& m) {
-    m.hooks.on_retrace = [&run, &m] {
-        run.idle_key_polls = 0;
-        if (run.has(flag_frame_log)) {
-            display_state_bytes(m, run.display_state);
-            js_frame_log(m.mode == DisplayMode::mode13h ? 1 : 0, run.display_state.data(),
-                         static_cast<int>(run.display_state.size()), static_cast<double>(m.clock.retraces));
-        }
+void say(const std::string& line) { std::fprintf(stderr, "hollomer: %s\n", line.c_str()); }
+
+// What the page does for the run core.
+void connect_page(WebRun& run) {
+    Machine& m = run.core.m;
+    RunSlots& slots = run.core.slots;
+    slots.poll_keys = [&run](Machine& machine) { move_typed_keys(run, machine); };
+    slots.show_retrace = [&run, &m] {
         send_sound(run, m.clock.now_us);
         present(run, m);
         pace(run, m);
-        move_typed_keys(run, m);
     };
-    m.hooks.on_tick_read = [&run, &m] {
-        between_retraces(run, m, false);
-        move_typed_keys(run, m);
-    };
-    m.hooks.on_key_poll_empty = [&run, &m] {
-        if (run.has(flag_keyboard)) between_retraces(run, m, true);
-        move_typed_keys(run, m);
-        if (!m.keys.empty()) return;
-        if (run.next_scripted < run.scripted.size() &&
-            run.scripted[run.next_scripted].at_retrace <= m.clock.retraces) {
-            m.keys.push_back(run.scripted[run.next_scripted++].key);
-            return;
-        }
-        if (!run.has(flag_keyboard) && ++run.idle_key_polls > idle_key_polls_limit) {
-            std::fprintf(stderr, "hollomer: the demo is waiting for a key, and %s\n",
-                         run.scripted.empty() ? "this run has no keyboard (give --keys or -noconfig)"
-                                              : "--keys gives no more keys");
-            end_program(2);
-        }
-    };
-    m.hooks.on_scene_start = [&run, &m](const char* name) {
-        run.last_scene = name;
+    slots.show_between = [&run, &m] { return between_retraces(run, m, false); };
+    if (run.has(flag_keyboard)) slots.show_idle = [&run, &m](bool) { between_retraces(run, m, true); };
+    if (run.has(flag_frame_log))
+        slots.record_retrace = [&run, &m] {
+            display_state_bytes(m, run.display_state);
+            js_frame_log(m.mode == DisplayMode::mode13h ? 1 : 0, run.display_state.data(),
+                         static_cast<int>(run.display_state.size()), static_cast<double>(m.clock.retraces));
+        };
+    slots.record_scene_start = [&m](const char* name) {
         js_scene(name, static_cast<double>(m.clock.retraces), read_tick_counter(),
                  static_cast<double>(m.clock.now_us));
     };
-    m.hooks.on_print_line = [&run](const std::string& line) { run.last_printed_line = line; };
-    m.hooks.on_print = [&run](std::string_view text, uint8_t attribute, bool line_end) {
-        run.printed.push_back({std::string(text), attribute, line_end});
+    // Esc again during the end screen: it finishes at once, unseen and unheard.
+    slots.pause_sound = [&run](bool paused) {
+        if (paused && run.core.viewer.hurrying) run.flags &= ~(flag_real_time | flag_present | flag_sound);
     };
+    slots.notice = say;
+    slots.say_now = say;
 }
 
 void attach_fm(WebRun& run) {
@@ -332,37 +302,25 @@ extern "C" {
 // `keys` is a --keys list ("" for none). Resolves after the end.
 EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* tail, int flags, const char* keys) {
     WebRun run;
+    RunCore& core = run.core;
     run.flags = flags;
+    core.tail = tail;
+    core.keyboard = run.has(flag_keyboard);
+    core.usage_only = usage_requested(prepare_command_line(tail));
     std::string key_error;
-    auto scripted = parse_key_list(keys, key_error);
-    if (!scripted) {
-        std::fprintf(stderr, "hollomer: %s\n", key_error.c_str());
+    if (!read_key_feed(std::string(keys), core.keys, key_error)) {
+        say(key_error);
         return 1;
     }
-    run.scripted = std::move(*scripted);
-
-    reset_machine(TimeSource::virtual_time);
-    reset_run_state();
-    reset_music();
+    // The clock is always virtual: the page paces the run by what it has heard.
+    power_on(core.tail, core.directory, false);
     fm_reset(run.fm);
-    set_dos_directory(".");
-    set_command_tail(tail);
-    Machine& m = pc();
-    write_dos_prompt_screen(m, tail);
     attach_fm(run);
-    install_hooks(run, m);
+    connect_page(run);
     run.last_yield_ms = js_wall_ms();
 
-    int status = 0;
-    try {
-        demo_main_ending_on_request();
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    } catch (const EndShowRequest&) {
-        // Esc again before the end screen had begun: the program ends there.
-        status = 0;
-    }
-    dos_close(run_state().archive);
+    const int status = run_with_seeks(core, std::nullopt);
+    Machine& m = core.m;
     run.hardware->sink = nullptr;
     // What the chip still sounds (the last notes' release) up to the program's end.
     send_sound(run, m.clock.now_us);
@@ -371,16 +329,16 @@ EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* tail, int flags, const cha
 
     // What a terminal would show after the program: the usage text, the message it stopped
     // with, or the end screen's text, for the page to show as text.
-    const std::string prepared = prepare_command_line(tail);
-    if (status == 0 && usage_requested(prepared)) {
-        const std::string usage = printed_text_to_terminal(run.printed, false);
+    const RunReport report = run_report(core, status);
+    if (report.usage) {
+        const std::string usage = printed_text_to_terminal(core.printed, false);
         EM_ASM({ const h = Module.hollomerHost; if (h && h.usage) h.usage(UTF8ToString($0)); }, usage.c_str());
-    } else if (status == 1 && !run.last_printed_line.empty()) {
+    } else if (!report.stop_line.empty()) {
         // As the native program says it on standard error.
-        const std::string line = "hollomer: " + run.last_printed_line;
+        const std::string line = "hollomer: " + report.stop_line;
         EM_ASM({ const h = Module.hollomerHost; if (h && h.message) h.message(UTF8ToString($0)); }, line.c_str());
     }
-    if (status == 0 && run.last_scene == "end_screen" && m.mode == DisplayMode::text) {
+    if (report.end_text) {
         const std::string html = text_screen_html(m);
         EM_ASM({ const h = Module.hollomerHost; if (h && h.endText) h.endText(UTF8ToString($0)); }, html.c_str());
     }

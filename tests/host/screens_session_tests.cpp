@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_prompt.h"
+#include "host/run/dos_prompt.h"
 #include "host/host_options.h"
 #include "host/session.h"
 #include "platform/machine.h"

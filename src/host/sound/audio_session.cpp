@@ -11,6 +11,7 @@
 #include "host/sound/sound_files.h"
 #include "host/sound/sound_renderer.h"
 #include "host/sound/wav_render_thread.h"
+#include "host/viewer/viewer.h"
 #include "platform/machine.h"
 #include "platform/sound_hardware.h"
 
@@ -168,12 +169,6 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
 
 void set_audio_notice(AudioSession& s, std::function<void(const std::string&)> notice) {
     s.notice = std::move(notice);
-}
-
-float volume_gain(int volume) {
-    if (volume <= 0) return 0.0f;
-    // Loudness doubles with every 10 dB: a level of L (0-1) is 10 log2(L) dB.
-    return static_cast<float>(std::pow(std::min(volume, 100) / 100.0, std::log2(10.0) / 2.0));
 }
 
 void set_audio_gain(AudioSession& s, float gain) {

@@ -52,8 +52,8 @@ int64_t heard_time_us(const AudioSession& session, int64_t run_us);
 // open), one line each.
 void set_audio_notice(AudioSession& session, std::function<void(const std::string&)> notice);
 
-// The gain of --volume=0..100: linear in perceived loudness (10 dB for each halving), 0 silent.
-float volume_gain(int volume);
+// The sound's level from this moment of the run on: a gain as volume_gain (host/viewer/viewer.h)
+// gives it for a --volume.
 void set_audio_gain(AudioSession& session, float gain);
 
 // The audio device stops and goes on where it stopped (the demo's time stands still).

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/run/printed_text.h"
+
 namespace hollomer {
 
 // The SGR sequence for a text attribute, resetting first: "\x1b[0;" then "5;" when the blink
@@ -23,13 +25,6 @@ std::string attribute_sgr(uint8_t attribute);
 // the block: "\r", up with "\x1b[nA" and right with "\x1b[nC" as needed.
 std::string text_cells_to_ansi(std::span<const uint8_t> cells, int columns, int rows, int cursor_row,
                                int cursor_column);
-
-// One print_text or print_line of the emulated console.
-struct PrintedText {
-    std::string text;
-    uint8_t attribute = 0x07;
-    bool line_end = false;
-};
 
 // Prints as terminal output, "\n" for each line end. With colours, the console's light grey on
 // black is left to the terminal's own colours and every other attribute is set with its SGR

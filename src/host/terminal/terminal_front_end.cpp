@@ -234,7 +234,7 @@ struct TerminalSession {
             terminal_keys_feed(parser, std::string_view(buffer, static_cast<size_t>(n)), now, input);
         }
         terminal_keys_idle(parser, now, input);
-        for (const KeyPress& key : input.keys) m.keys.push_back(key);
+        for (const KeyPress& key : input.keys) type_key(m, key);
         if (input.interrupt) stop(SIGINT);  // Ctrl+C as a key
     }
 
@@ -306,6 +306,7 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const HostOptions&, std::strin
 
     auto front_end = std::make_unique<FrontEnd>();
     front_end->name = "terminal";
+    front_end->draws_on_terminal = true;
     front_end->present = [session](const Machine& m) { session->present(m); };
     front_end->poll_input = [session](Machine& m) { session->poll_input(m); };
     front_end->show_status = [session](const std::string& status) {

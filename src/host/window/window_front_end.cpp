@@ -58,6 +58,7 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     auto front_end = std::make_unique<FrontEnd>();
     session->front_end = front_end.get();
     front_end->name = "window";
+    front_end->capture_keys = true;
     front_end->present = [session](const Machine& m) {
         stop_if_asked();
         sdl_window_present(session->window, m, retrace_number_at(m.clock.now_us));

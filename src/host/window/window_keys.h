@@ -21,7 +21,4 @@ namespace hollomer {
 // the lock keys, keypad 5 without NumLock, keys a PC keyboard does not have).
 std::optional<KeyPress> bios_key(SDL_Scancode key, uint16_t modifiers);
 
-// The BIOS keyboard buffer holds 15 keys; further keys are dropped until the program reads.
-inline constexpr size_t bios_key_buffer_size = 15;
-
 }  // namespace hollomer

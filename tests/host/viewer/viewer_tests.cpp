@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
-#include "host/seek_target.h"
+#include "host/run/key_script.h"
+#include "host/viewer/seek_target.h"
+#include "host/viewer/viewer.h"
 #include "host/sound/audio_session.h"
 #include "host/sound/opl_renderer.h"
 #include "platform/clock.h"
@@ -309,7 +310,13 @@ TEST(ViewerOptions, SeekTargetsAndTimedKeys) {
     EXPECT_EQ(parse_seek_target("end_screen")->scene, 7);
     EXPECT_EQ(parse_seek_target("146.9")->time_us, 146'900'000);
     EXPECT_EQ(parse_seek_target("0")->time_us, 0);
-    for (const char* bad : {"", "plasma", "-3", "1e3", "12s", "nan"}) EXPECT_FALSE(parse_seek_target(bad)) << bad;
+    // Seconds to the microsecond, the digits past it rounded halves to even.
+    const std::pair<const char*, int64_t> times[] = {
+        {".5", 500'000}, {"5.", 5'000'000}, {"0.0000015", 2}, {"0.0000025", 2}, {"0.00000251", 3},
+        {"0.0000004999", 0}, {"86400", 86'400'000'000}, {"000012.250", 12'250'000}};
+    for (const auto& [text, us] : times) EXPECT_EQ(parse_seek_target(text)->time_us, us) << text;
+    for (const char* bad : {"", "plasma", "-3", "1e3", "12s", "nan", ".", "1.2.3", "+1", "86400.000001", "99999999999999999999"})
+        EXPECT_FALSE(parse_seek_target(bad)) << bad;
 
     std::string error;
     auto keys = parse_key_list("pgdn@300,pause,@", error);

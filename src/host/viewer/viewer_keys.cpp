@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/viewer_keys.h"
+#include "host/viewer/viewer_keys.h"
 
 namespace hollomer {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/dos_prompt.h"
+#include "host/run/dos_prompt.h"
 
 #include <string>
 

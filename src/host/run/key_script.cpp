@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/key_script.h"
+#include "host/run/key_script.h"
 
 #include <cctype>
 #include <charconv>
 
-#include "host/viewer_keys.h"
+#include "host/viewer/viewer_keys.h"
 
 namespace hollomer {
 namespace {

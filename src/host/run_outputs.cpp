@@ -1,0 +1,75 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "host/run_outputs.h"
+
+#include <iostream>
+#include <memory>
+#include <utility>
+
+#include "host/capture/frame_log.h"
+#include "host/capture/key_capture.h"
+#include "host/capture/screenshots.h"
+#include "host/capture/video_output.h"
+
+namespace hollomer {
+
+bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& outputs) {
+    if (options.frame_log) {
+        std::string error;
+        auto log = open_frame_log(*options.frame_log, error);
+        if (!log) {
+            std::cerr << "hollomer: " << error << "\n";
+            return false;
+        }
+        outputs.push_back(std::move(*log));
+    }
+    if (!options.screenshots.empty()) {
+        std::string error;
+        auto shots = screenshot_output(options.screenshots, error);
+        if (!shots) {
+            std::cerr << "hollomer: " << error << "\n";
+            return false;
+        }
+        outputs.push_back(std::move(*shots));
+    }
+    if (options.video) {
+        VideoSettings settings;
+        settings.path = *options.video;
+        settings.container = video_container_for(settings.path).value_or(VideoContainer::mp4);
+        settings.width = options.video_width;
+        settings.height = options.video_height;
+        settings.quality = options.video_quality;
+        settings.lossless = options.video_lossless;
+        std::string error;
+        auto video = open_video_output(settings, error);
+        if (!video) {
+            std::cerr << "hollomer: " << error << "\n";
+            return false;
+        }
+        outputs.push_back(std::move(*video));
+    }
+    return true;
+}
+
+void attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs) {
+    if (!front_end.capture_keys) return;
+    KeyCaptureOutput keys = key_capture_output();
+    std::shared_ptr<KeyCapture> capture = keys.capture;
+    outputs.push_back(std::move(keys.output));
+    front_end.on_screenshot_key = [capture](const Machine& m, int width, int height) {
+        capture_screenshot(*capture, m, width, height);
+    };
+    front_end.on_record_key = [capture](const Machine& m) { toggle_recording(*capture, m); };
+}
+
+SoundListener sound_for_outputs(std::vector<RunOutput>& outputs) {
+    bool wanted = false;
+    for (auto& output : outputs) wanted = wanted || output.on_sound;
+    if (!wanted) return nullptr;
+    return [&outputs](const float* frames, size_t count) {
+        for (auto& output : outputs)
+            if (output.on_sound) output.on_sound(frames, count);
+    };
+}
+
+}  // namespace hollomer

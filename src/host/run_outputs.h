@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The outputs of a native run that record the display (frame log, screenshots, video, the
+// window's capture keys), and the soundtrack for those that take it.
+#pragma once
+
+#include <vector>
+
+#include "host/capture/run_output.h"
+#include "host/front_end.h"
+#include "host/host_options.h"
+#include "host/sound/audio_session.h"
+
+namespace hollomer {
+
+// Opens the outputs the options ask for, as .part files. False (said why) when one cannot be
+// written.
+bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& outputs);
+
+// A front end with capture keys (the window) takes screenshots and recordings of what it
+// shows; recordings take the soundtrack, so it is rendered beside the audio device's.
+void attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs);
+
+// The soundtrack for the outputs that take it (on the sound's thread), or nullptr when none
+// does. The outputs must outlive the listener.
+SoundListener sound_for_outputs(std::vector<RunOutput>& outputs);
+
+}  // namespace hollomer
