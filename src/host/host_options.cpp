@@ -100,7 +100,7 @@ const std::vector<OptionSpec>& option_specs() {
          }},
         {"wav", true, "FILE", "write the soundtrack as heard to a WAV file",
          [](HostOptions& o, std::string_view v) { o.wav = std::string(v); return !v.empty(); }},
-        {"midi-file", true, "FILE.mid", "write the MPU-401 byte stream as a Standard MIDI File",
+        {"midi-file", true, "FILE.mid", "write the MPU-401's MIDI as a Standard MIDI File players read",
          [](HostOptions& o, std::string_view v) { o.midi_file = std::string(v); return !v.empty(); }},
         {"port-log", true, "FILE", "write every sound device port access (see README)",
          [](HostOptions& o, std::string_view v) { o.port_log = std::string(v); return !v.empty(); }},
