@@ -84,42 +84,32 @@ size_t scene_line(const std::vector<std::string>& log, const std::string& scene)
     return log.size();
 }
 
-TEST(ArchiveOption, ARenamedArchivePlaysAsTheDemosOwnAndNothingIsLeftBehind) {
+// Another name, another folder: the frame log of the demo's own archive, and nothing left in
+// the folder or the temporary directory. Then the same file with a changed end screen: every
+// frame before the end screen is the same, and the end screen's frames show the change.
+TEST(ArchiveOption, ARenamedArchivePlaysAsTheDemosOwnAndAModdedOneDiffersOnlyWhereTheEditShows) {
     ASSERT_TRUE(testing::path_exists(built_archive));
     TempDir mods, out;
     OwnTemporaryDirectory temporary;
-    fs::copy_file(built_archive, mods.file("my first mod.dat"));
+    const std::string mod = mods.file("my first mod.dat");
+    fs::copy_file(built_archive, mod);
     const std::vector<std::string> own = frame_log_of("--dir=" + build_dir, out);
     ASSERT_GT(own.size(), 13000u);
     // Named relative to the current directory, as every other file of the command line.
-    const std::string relative = fs::relative(mods.file("my first mod.dat")).string();
-    EXPECT_EQ(frame_log_of("--archive=" + relative, out), own);
+    EXPECT_EQ(frame_log_of("--archive=" + fs::relative(mod).string(), out), own);
     EXPECT_EQ(names_in(mods.path()), std::vector<std::string>{"my first mod.dat"});
-    EXPECT_EQ(bytes_of(mods.file("my first mod.dat")), bytes_of(built_archive));
+    EXPECT_EQ(bytes_of(mod), bytes_of(built_archive));
     EXPECT_EQ(names_in(temporary.dir().path()), std::vector<std::string>{});
-}
 
-// A changed end screen: every frame before the end screen is the same, and the end screen's
-// frames show the change.
-TEST(ArchiveOption, AModdedArchiveDiffersOnlyWhereTheEditShows) {
-    ASSERT_TRUE(testing::path_exists(built_archive));
-    TempDir mods, out;
-    const std::string mod = mods.file("END-EDIT.BIN");
-    fs::copy_file(built_archive, mod);
     const std::string tool = "'" + build_dir + "/tools/archive/hollomer-archive' ";
-    ASSERT_EQ(testing::command_output(tool + "extract '" + mod + "' END.SCR '" + mods.file("END.SCR.raw") +
-                                      "' && echo ok"),
-              "ok\n");
-    std::vector<uint8_t> screen = bytes_of(mods.file("END.SCR.raw"));
+    const std::string raw = out.file("END.SCR.raw");
+    ASSERT_EQ(testing::command_output(tool + "extract '" + mod + "' END.SCR '" + raw + "' && echo ok"), "ok\n");
+    std::vector<uint8_t> screen = bytes_of(raw);
     ASSERT_EQ(screen.size(), 4000u);
     // Row 12, column 40: a character of its own, in the colours the row had.
     screen[2 * (12 * 80 + 40)] = screen[2 * (12 * 80 + 40)] == '#' ? '*' : '#';
-    mods.write("END.SCR.raw", screen);
-    ASSERT_EQ(testing::command_output(tool + "replace '" + mod + "' END.SCR '" + mods.file("END.SCR.raw") +
-                                      "' && echo ok"),
-              "ok\n");
-
-    const std::vector<std::string> own = frame_log_of("--dir=" + build_dir, out);
+    out.write("END.SCR.raw", screen);
+    ASSERT_EQ(testing::command_output(tool + "replace '" + mod + "' END.SCR '" + raw + "' && echo ok"), "ok\n");
     const std::vector<std::string> modded = frame_log_of("--archive=" + mod, out);
     ASSERT_EQ(modded.size(), own.size());
     const size_t end_screen = scene_line(own, "end_screen");
