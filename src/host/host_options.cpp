@@ -48,7 +48,7 @@ const std::vector<OptionSpec>& option_specs() {
          [](HostOptions& o, std::string_view) { o.front_end = FrontEndKind::window; return true; }},
         {"terminal", false, "", "play in this terminal",
          [](HostOptions& o, std::string_view) { o.front_end = FrontEndKind::terminal; return true; }},
-        {"frame-log", true, "FILE", "write a line per retrace and per scene start (see README)",
+        {"frame-log", true, "FILE", "write a line per retrace and per scene start (see hollomer(6))",
          [](HostOptions& o, std::string_view v) { o.frame_log = std::string(v); return !v.empty(); }},
         {"screenshot", true, "N:FILE.png", "save the display at retrace N as a PNG (repeatable)",
          [](HostOptions& o, std::string_view v) {
@@ -102,7 +102,7 @@ const std::vector<OptionSpec>& option_specs() {
          [](HostOptions& o, std::string_view v) { o.wav = std::string(v); return !v.empty(); }},
         {"midi-file", true, "FILE.mid", "write the MPU-401's MIDI as a Standard MIDI File players read",
          [](HostOptions& o, std::string_view v) { o.midi_file = std::string(v); return !v.empty(); }},
-        {"port-log", true, "FILE", "write every sound device port access (see README)",
+        {"port-log", true, "FILE", "write every sound device port access (see hollomer(6))",
          [](HostOptions& o, std::string_view v) { o.port_log = std::string(v); return !v.empty(); }},
         {"sb-base", true, "HEX", "base port of the emulated Sound Blaster (default 220)",
          [](HostOptions& o, std::string_view v) { return parse_port(v, o.sb_base); }},
