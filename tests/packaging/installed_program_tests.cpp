@@ -275,6 +275,12 @@ TEST(InstalledProgram, AFreshPrefixHoldsEverythingAndTheProgramFindsItsArchiveTh
                                              " ? 2>&1; echo \"status $?\"");
     EXPECT_NE(usage.find("-noconfig"), std::string::npos) << usage;
     EXPECT_TRUE(usage.ends_with("status 0\n")) << usage;
+    // Its video module is found in the prefix's library folder: a video made from there.
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix.file(HOLLOMER_MODULE_SUBDIR "/hollomer-video.so")));
+    const std::string video = command_output("cd " + q(elsewhere.path()) + " && " + q(prefix.file("bin/hollomer")) +
+                                             " --video=v.mkv --video-size=320x240 --keys=esc 2>&1; echo \"status $?\"");
+    EXPECT_TRUE(video.ends_with("status 0\n")) << video;
+    EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere.file("v.mkv")));
     // The manual is found under the prefix and names the data directory.
     const std::string page = command_output("MANPATH=" + q(prefix.file("share/man")) + " MANWIDTH=80 man hollomer 2>&1");
     EXPECT_NE(page.find("--list-midi-ports"), std::string::npos) << page.substr(0, 400);
