@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "host/capture/encoder_tuning.h"
+#include "host/run_outputs.h"
 #include "host/data_directory.h"
 
 namespace hollomer {
@@ -99,6 +101,14 @@ bool archive_usable(const DemoDirectory& directory) {
     const std::vector<std::string> faults = demo_archive_faults(directory);
     for (const std::string& line : faults) std::cerr << "hollomer: " << line << "\n";
     return faults.empty();
+}
+
+bool video_fits_in_memory(const HostOptions& options) {
+    if (!options.video) return true;
+    const std::string refusal = video_memory_refusal(video_settings(options), machine_memory_bytes());
+    if (refusal.empty()) return true;
+    std::cerr << "hollomer: " << refusal << "\n";
+    return false;
 }
 
 bool headless_run_has_keys(const ParsedCommandLine& command_line) {

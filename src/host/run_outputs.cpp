@@ -13,6 +13,18 @@
 
 namespace hollomer {
 
+VideoSettings video_settings(const HostOptions& options) {
+    VideoSettings settings;
+    settings.path = options.video.value_or("");
+    settings.container = video_container_for(settings.path).value_or(VideoContainer::mp4);
+    settings.width = options.video_width;
+    settings.height = options.video_height;
+    settings.quality = options.video_quality;
+    settings.lossless = options.video_lossless;
+    settings.rate = options.video_rate;
+    return settings;
+}
+
 bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& outputs) {
     if (options.frame_log) {
         std::string error;
@@ -33,16 +45,8 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
         outputs.push_back(std::move(*shots));
     }
     if (options.video) {
-        VideoSettings settings;
-        settings.path = *options.video;
-        settings.container = video_container_for(settings.path).value_or(VideoContainer::mp4);
-        settings.width = options.video_width;
-        settings.height = options.video_height;
-        settings.quality = options.video_quality;
-        settings.lossless = options.video_lossless;
-        settings.rate = options.video_rate;
         std::string error;
-        auto video = open_video_output(settings, error);
+        auto video = open_video_output(video_settings(options), error);
         if (!video) {
             std::cerr << "hollomer: " << error << "\n";
             return false;

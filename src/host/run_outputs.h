@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "host/capture/run_output.h"
+#include "host/capture/video_settings.h"
 #include "host/front_end.h"
 #include "host/host_options.h"
 #include "host/sound/audio_session.h"
 
 namespace hollomer {
+
+// The video export the options ask for (--video and its picture options).
+VideoSettings video_settings(const HostOptions& options);
 
 // Opens the outputs the options ask for, as .part files. False (said why) when one cannot be
 // written.

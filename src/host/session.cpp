@@ -186,7 +186,9 @@ int run_session(const ParsedCommandLine& command_line) {
         return 1;
     }
     if (!archive_usable(demo_directory) || !outputs_apart(options, core.directory)) return 1;
-    if (options.front_end == FrontEndKind::headless && !headless_run_has_keys(command_line)) return 2;
+    if (!video_fits_in_memory(options) ||
+        (options.front_end == FrontEndKind::headless && !headless_run_has_keys(command_line)))
+        return 2;
     SoundFiles sound_files;
     if (!open_display_outputs(options, s.outputs)) return 1;
     if (!open_sound_files(options, sound_files, error)) {

@@ -21,7 +21,7 @@ namespace {
 // at the largest sizes (a picture of tens of megabytes) no more than this budget allows.
 constexpr size_t most_queue_jobs = 12;
 constexpr size_t fewest_queue_jobs = 4;
-constexpr size_t queue_bytes = 40u << 20;
+constexpr size_t queue_bytes = 12u << 20;
 enum class JobKind { picture, repeat };
 
 struct VideoJob {
@@ -125,6 +125,9 @@ void scaler_loop(VideoWriter& w, VideoPainter painter) {
         {
             std::unique_lock lock(w.mutex);
             w.work.wait(lock, [&] {
+                // Repeats are encoded without a scaler: the encoder may have gone past the jobs
+                // not yet looked at, and their places may hold later jobs already.
+                w.claimed = std::max(w.claimed, w.encoded);
                 while (w.claimed < w.submitted && job_at(w, w.claimed).kind != JobKind::picture) ++w.claimed;
                 return w.claimed < w.submitted || w.stopping;
             });

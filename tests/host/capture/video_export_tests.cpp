@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/display_hash.h"
+#include "host/capture/encoder_tuning.h"
 #include "host/capture/display_snapshot.h"
 #include "host/capture/key_capture.h"
 #include "host/capture/sharp_scaler.h"
@@ -351,6 +353,27 @@ TEST(VideoOptions, MistakesAreOneLineEach) {
     EXPECT_EQ(parsed.host.front_end, FrontEndKind::headless);
 }
 
+// A size whose export would not fit in the machine's memory is refused before the run, in a
+// line that says how much it needs and how much there is.
+TEST(VideoOptions, ASizeBeyondTheMachinesMemoryIsRefused) {
+    const int64_t gigabyte = int64_t{1} << 30;
+    for (const char* path : {"a.mp4", "a.mkv", "a.webm"}) {
+        SCOPED_TRACE(path);
+        VideoSettings settings;
+        settings.path = path;
+        settings.container = *video_container_for(path);
+        EXPECT_EQ(video_memory_refusal(settings, 4 * gigabyte), "");   // 1440x1080
+        settings.width = 7680;
+        settings.height = 5760;
+        const std::string refusal = video_memory_refusal(settings, 4 * gigabyte);
+        EXPECT_NE(refusal.find("--video-size=7680x5760: the export would need about "), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("this machine has 4.0 GB"), std::string::npos) << refusal;
+        EXPECT_EQ(video_memory_refusal(settings, 64 * gigabyte), "");
+        EXPECT_EQ(video_memory_refusal(settings, 0), "");   // unknown: not refused
+    }
+    EXPECT_GT(machine_memory_bytes(), gigabyte / 4);
+}
+
 TEST(VideoOutput, UnwritablePathsStopTheRunAndLeaveNoFile) {
     testing::TempDir dir;
     const std::string demo_dir = testing::built_or_small_demo(dir);
@@ -529,6 +552,38 @@ TEST(VideoExport, ScenesAreChapters) {
         const testing::DecodedVideo v = testing::decode_video(video);
         EXPECT_NEAR(last_end, double(v.frame_times_us.size()) * frame_seconds, 0.002);
     }
+}
+
+// Pictures and the repeats between them (encoded without a scaler) come out in their order,
+// whatever the threads' pace: a picture that lasts seven frames, over and over.
+TEST(VideoExport, RepeatsAndPicturesKeepTheirOrder) {
+    testing::TempDir dir;
+    VideoSettings settings;
+    settings.path = dir.file("repeats.mkv");
+    settings.container = VideoContainer::mkv;
+    settings.width = 1600;
+    settings.height = 1200;
+    settings.lossless = true;
+    std::string error;
+    VideoWriterPtr writer = start_video_writer(settings, error);
+    ASSERT_TRUE(writer) << error;
+    Machine m;
+    m.mode = DisplayMode::mode13h;
+    std::vector<std::string> shown;   // the display's hash at each call
+    const int calls = 211;
+    for (int n = 0; n < calls; ++n) {
+        for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>(i / 320 + i % 320 + 37 * (n / 7));
+        shown.push_back(display_sha256(m));
+        ASSERT_TRUE(video_writer_display(*writer, m, n, retrace_start_us(n)));
+    }
+    ASSERT_TRUE(finish_video_writer(*writer, error)) << error;
+    std::set<int> all;
+    for (int k = 0; k + 1 < calls; ++k) all.insert(k);
+    const testing::DecodedVideo v = testing::decode_video(settings.path, all);
+    ASSERT_EQ(v.error, "");
+    ASSERT_EQ(v.rgb_frames.size(), all.size());
+    for (int k = 0; k + 1 < calls; ++k)
+        ASSERT_EQ(mode13h_hash(v.rgb_frames[static_cast<size_t>(k)]), shown[static_cast<size_t>(k + 1)]) << "frame " << k;
 }
 
 // Packets reach the file as they are made: the .part file has grown long before the end.

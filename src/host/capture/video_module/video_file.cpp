@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -130,7 +132,7 @@ bool open_video_codec(EncodedVideoFile& e, const AVCodec* codec, std::string& er
     c->framerate = AVRational{static_cast<int>(s.rate.num), static_cast<int>(s.rate.den)};
     c->sample_aspect_ratio = AVRational{1, 1};
     c->gop_size = keyframe_interval;
-    const EncoderTuning tuning = encoder_tuning(s.width, s.height);
+    const EncoderTuning tuning = encoder_tuning(s);
     c->thread_count = tuning.threads;
     const bool rgb = s.lossless;
     if (codec->id == AV_CODEC_ID_H264 && rgb) c->pix_fmt = AV_PIX_FMT_RGB24;
@@ -161,10 +163,12 @@ bool open_video_codec(EncodedVideoFile& e, const AVCodec* codec, std::string& er
     } else {
         // libvpx's "good" mode takes about 5.6 s a second of 1440x1080 video here, its fastest
         // setting included; "realtime" at speed 6 takes 0.7 s at the same SSIM (0.981) for
-        // about 30% more bytes, so that an export stays faster than the show plays.
+        // about 30% more bytes, so that an export stays faster than the show plays. Nothing is
+        // held back for alternate references (25 frames by default, 270 MB at 2880x2160).
         av_dict_set(&options, "deadline", "realtime", 0);
         av_dict_set(&options, "cpu-used", "6", 0);
         av_dict_set(&options, "row-mt", "1", 0);
+        av_dict_set(&options, "lag-in-frames", "0", 0);
         av_dict_set(&options, "tile-columns", "2", 0);
         if (s.lossless) av_dict_set(&options, "lossless", "1", 0);
         else {
@@ -355,6 +359,10 @@ EncodedVideoFile* open_file(const VideoSettings& settings, const std::string& pa
         }
 
     av_log_set_callback(keep_library_errors);
+    // x264 asks for huge pages for its buffers, which keeps a whole 2 MB page resident for each
+    // one it touches in part (its output buffers, sized for the worst frame): 15-20 MB for
+    // nothing at the usual sizes. The program has no use for them.
+    ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
     std::unique_ptr<EncodedVideoFile, decltype(&close_file)> e(new EncodedVideoFile, close_file);
     e->settings = settings;
     e->path = part_path;
