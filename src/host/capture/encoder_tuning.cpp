@@ -10,6 +10,7 @@ namespace hollomer {
 namespace {
 
 constexpr int64_t megabyte = int64_t{1} << 20;
+constexpr int64_t small_picture_pixels = 1'000'000;   // up to 1152x864
 
 // Peak resident memory of whole exports, as a base and so much a million pixels of the
 // picture (measured at 640x480, 1440x1080 and 2880x2160, rounded up).
@@ -20,7 +21,7 @@ struct MemoryCost {
 
 MemoryCost memory_cost(const VideoSettings& s) {
     if (s.container == VideoContainer::webm) return {120, 101};
-    return {75, 101};
+    return {80, 101};
 }
 
 int64_t read_number(const std::string& path) {
@@ -37,7 +38,9 @@ EncoderTuning encoder_tuning(const VideoSettings& s) {
         t.threads = 8;   // libvpx's row and tile threads: fewer is slower
         return t;
     }
-    t.threads = 3;
+    // Small pictures take more frame threads for almost nothing (2 MB each at 640x480): the
+    // whole demo at 640x480 in 7.1 s instead of 9.2 s.
+    t.threads = int64_t{s.width} * s.height <= small_picture_pixels ? 6 : 3;
     t.x264_params = "lookahead-threads=3";
     return t;
 }

@@ -3,12 +3,12 @@
 // How the video encoders are set up, and what an export takes in memory.
 //
 // Measured here (15 cores, the whole demo and parts of it, side by side): x264's speed at the
-// veryfast preset is bound by its lookahead, which runs on one thread unless told otherwise,
-// not by its frame threads. Three frame threads with three lookahead threads encode as fast as
-// eight frame threads with the lookahead's own choice (at 640x480, 1440x1080 and 2880x2160),
-// at the same quality (Y PSNR and SSIM against the lossless frames, to 0.01 dB), and each
-// frame thread fewer is about 12 MB less at 1440x1080 and 50 MB at 2880x2160. A shorter
-// lookahead would save more but costs quality (1.4 dB at 10 frames down to 4).
+// veryfast preset was bound by its lookahead, which ran on two threads, not by its eight frame
+// threads. Three frame threads with three lookahead threads encode the whole demo at
+// 1440x1080 as fast as those eight (36 s), at the same quality (Y PSNR and SSIM against the
+// lossless frames, to 0.01 dB), in 45% less memory; each frame thread fewer is about 14 MB
+// less a million pixels (six threads: 27 s and 43 MB more at 1440x1080). A shorter lookahead
+// would save more memory but costs quality (1.4 dB at 10 frames down to 4).
 // libvpx's real-time mode held 25 frames back for nothing: it holds none (the same quality).
 #pragma once
 
