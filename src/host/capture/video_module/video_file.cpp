@@ -57,22 +57,19 @@ std::string av_error_text(int code) {
     return result;
 }
 
-const char* container_format_name(VideoContainer c) {
-    switch (c) {
-        case VideoContainer::mp4: return "mp4";
-        case VideoContainer::mkv: return "matroska";
-        case VideoContainer::webm: return "webm";
-    }
-    return "mp4";
-}
+// The container as FFmpeg names its muxer, and the file name's ending.
+struct ContainerNames {
+    const char* format;
+    const char* extension;
+};
 
-const char* container_extension(VideoContainer c) {
+ContainerNames container_names(VideoContainer c) {
     switch (c) {
-        case VideoContainer::mp4: return ".mp4";
-        case VideoContainer::mkv: return ".mkv";
-        case VideoContainer::webm: return ".webm";
+        case VideoContainer::mp4: return {"mp4", ".mp4"};
+        case VideoContainer::mkv: return {"matroska", ".mkv"};
+        case VideoContainer::webm: return {"webm", ".webm"};
     }
-    return "";
+    return {"mp4", ".mp4"};
 }
 
 struct CodecContextDeleter {
@@ -353,7 +350,7 @@ EncodedVideoFile* open_file(const VideoSettings& settings, const std::string& pa
     for (auto [codec, name] : {std::pair{video_codec, names.video}, std::pair{audio_codec, names.audio}})
         if (!codec) {
             error = std::string("this system's FFmpeg (libavcodec ") + AV_STRINGIFY(LIBAVCODEC_VERSION) +
-                    ") has no " + name + " encoder, which " + container_extension(settings.container) +
+                    ") has no " + name + " encoder, which " + container_names(settings.container).extension +
                     " files are written with";
             return nullptr;
         }
@@ -366,7 +363,7 @@ EncodedVideoFile* open_file(const VideoSettings& settings, const std::string& pa
     std::unique_ptr<EncodedVideoFile, decltype(&close_file)> e(new EncodedVideoFile, close_file);
     e->settings = settings;
     e->path = part_path;
-    if (avformat_alloc_output_context2(&e->format, nullptr, container_format_name(settings.container),
+    if (avformat_alloc_output_context2(&e->format, nullptr, container_names(settings.container).format,
                                        part_path.c_str()) < 0 || !e->format) {
         error = "cannot make a video container";
         return nullptr;
