@@ -7,6 +7,7 @@
 
 #include "host/sound/alsa_midi_port.h"
 #include "host/sound/midi_synth.h"
+#include "host/sound/opl_chip_skip.h"
 #include "host/sound/realtime_audio.h"
 #include "host/sound/sound_files.h"
 #include "host/sound/sound_renderer.h"
@@ -46,10 +47,6 @@ struct AudioSession {
 };
 
 namespace {
-
-// A seek makes sound for this long before its target (see sound_catch_up): the notes sounding
-// there have reached their level.
-constexpr int64_t catch_up_settle_us = 3'000'000;
 
 std::unique_ptr<SoundRenderer> make_renderer(const AudioSession& s, bool low_latency) {
     auto r = std::make_unique<SoundRenderer>();
