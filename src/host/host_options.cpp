@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "driver/options.h"
 #include "host/capture/video_settings.h"
 
 namespace hollomer {
@@ -258,6 +259,30 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     }
     check_video_options(result);
     return result;
+}
+
+std::vector<std::string> unknown_demo_word_lines(const std::string& tail) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at < tail.size();) {
+        const size_t end = std::min(tail.find(' ', at), tail.size());
+        if (end > at) words.push_back(tail.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < words.size(); ++k) {
+        const std::string& word = words[k];
+        const DemoWordReading reading = read_demo_word(word, k + 1 < words.size());
+        if (reading.known) continue;
+        std::string line = reading.found.empty()
+                               ? "the demo ignores '" + word + "'"
+                               : "the demo does not know '" + word + "'; it reads the '" + reading.found + "' in it";
+        // A host option written with one dash.
+        if (reading.found.empty() && word.size() > 1 && word[0] == '-')
+            if (auto close = closest_host_option(std::string_view(word).substr(1, word.find('=') - 1)))
+                line += " (did you mean '--" + std::string(*close) + "'?)";
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 std::string host_options_help() {

@@ -70,6 +70,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv);
 // close enough to be meant.
 std::optional<std::string_view> closest_host_option(std::string_view name);
 
+// Words of the demo's command tail that it reads as none of its options, one line each
+// ("the demo ignores '-nosnd'"), without the program's name: passed on as they are, but said,
+// so that a misspelt one is seen.
+std::vector<std::string> unknown_demo_word_lines(const std::string& tail);
+
 // The help text of the host options.
 std::string host_options_help();
 

@@ -15,25 +15,7 @@
 namespace hollomer {
 
 void report_unknown_demo_words(const std::string& tail) {
-    std::vector<std::string> words;
-    for (size_t at = 0; at < tail.size();) {
-        const size_t end = std::min(tail.find(' ', at), tail.size());
-        if (end > at) words.push_back(tail.substr(at, end - at));
-        at = end + 1;
-    }
-    for (size_t k = 0; k < words.size(); ++k) {
-        const std::string& word = words[k];
-        const DemoWordReading reading = read_demo_word(word, k + 1 < words.size());
-        if (reading.known) continue;
-        std::string line = reading.found.empty()
-                               ? "the demo ignores '" + word + "'"
-                               : "the demo does not know '" + word + "'; it reads the '" + reading.found + "' in it";
-        // A host option written with one dash.
-        if (reading.found.empty() && word.size() > 1 && word[0] == '-')
-            if (auto close = closest_host_option(std::string_view(word).substr(1, word.find('=') - 1)))
-                line += " (did you mean '--" + std::string(*close) + "'?)";
-        std::cerr << "hollomer: " << line << "\n";
-    }
+    for (const std::string& line : unknown_demo_word_lines(tail)) std::cerr << "hollomer: " << line << "\n";
 }
 
 bool outputs_apart(const HostOptions& options, const std::string& directory) {

@@ -7,6 +7,7 @@
 
 #include "host/sound/alsa_midi_port.h"
 #include "host/sound/midi_synth.h"
+#include "host/sound/opl_chip_skip.h"
 #include "host/sound/realtime_audio.h"
 #include "host/sound/seek_sound.h"
 #include "host/sound/sound_files.h"

@@ -71,6 +71,14 @@ void viewer_act(Viewer& v, ViewerCommand command, int64_t retrace) {
     }
 }
 
+void viewer_seek(Viewer& v, SeekTarget target) {
+    // The show must have begun (the menus' keys are the demo's), and the end screen finishing
+    // unseen takes no seek.
+    if (show_started(v) && !v.hurrying) throw SeekRequest{target};
+}
+
+void viewer_set_volume(Viewer& v, int volume, bool muted) { set_volume(v, volume, muted); }
+
 void viewer_pause(Viewer& v, int64_t retrace) {
     hold_time(v, true);
     v.paused = true;

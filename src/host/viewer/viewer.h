@@ -74,6 +74,12 @@ void viewer_scene_started(Viewer& v, int scene, int64_t retrace);
 // by EndShowRequest (driver/demo.h) for the end of the show.
 void viewer_act(Viewer& v, ViewerCommand command, int64_t retrace);
 
+// What a host's own controls ask for besides the keys (a timeline, a volume slider): a seek to
+// a scene's start or a time during the show (leaves by SeekRequest), and a volume of 0..100
+// (or muted) set at once, said as a key's step is.
+void viewer_seek(Viewer& v, SeekTarget target);
+void viewer_set_volume(Viewer& v, int volume, bool muted);
+
 // A paused show: the picture stays, time stands still for the demo and the sound, until the
 // pause key comes again. The other viewer commands act and the show stays paused: a seek shows
 // the place it lands on (paused again at its first retrace), a volume or mute is said. Only

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: 2026 The hollomer developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writes the page's upload folder: exactly the files to put on a static web host, each with its
+// brotli (.br) and gzip (.gz) form beside it for a server that sends precompressed files.
+//
+//   node make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD
+//
+// From PAGE-SOURCES: the page, its style, its script, the worklet, the manifest and the service
+// worker (given the list of files and a version made of their contents); from WEB-BUILD: the
+// demo as WebAssembly (hollomer.js, put before the worker's script, and hollomer.wasm); from
+// NATIVE-BUILD: the archive, the icons and the preview picture (the title picture, by the
+// archive tool), and the time line of the scenes (hollomer-timeline.json: the retrace of every
+// scene's start and of the end, from the show's start, for each retrace policy, from headless
+// runs of the native program).
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+
+const [site, pageDir, webBuild, nativeBuild] = process.argv.slice(2);
+if (!nativeBuild) {
+  console.error('usage: make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD');
+  process.exit(2);
+}
+const part = `${site}.part`;
+rmSync(part, { recursive: true, force: true });
+mkdirSync(part, { recursive: true });
+const out = (name) => path.join(part, name);
+
+for (const name of ['index.html', 'hollomer-page.css', 'hollomer-page.js', 'hollomer-worklet.js', 'manifest.webmanifest']) {
+  copyFileSync(path.join(pageDir, name), out(name));
+}
+writeFileSync(out('hollomer-worker.js'), `${readFileSync(path.join(webBuild, 'hollomer.js'), 'utf8')}\n${readFileSync(path.join(pageDir, 'hollomer-worker.js'), 'utf8')}`);
+copyFileSync(path.join(webBuild, 'hollomer.wasm'), out('hollomer.wasm'));
+const archive = path.join(nativeBuild, 'HOLLOMER.BIN');
+copyFileSync(archive, out('HOLLOMER.BIN'));
+
+const scratch = mkdtempSync(path.join(tmpdir(), 'hollomer-site-'));
+try {
+  execFileSync(path.join(nativeBuild, 'tools/icon/hollomer-icon'), [archive, scratch, '32', '192', '512']);
+  for (const size of [32, 192, 512]) copyFileSync(path.join(scratch, `hollomer-${size}.png`), out(`icon-${size}.png`));
+  execFileSync(path.join(nativeBuild, 'tools/archive/hollomer-archive'), ['extract', archive, 'TITLE.GFX', out('preview.png')]);
+
+  const modes = {};
+  for (const vsync of [0, 1, 2, 3]) {
+    const log = path.join(scratch, `frames-${vsync}.txt`);
+    execFileSync(path.join(nativeBuild, 'hollomer'), ['--headless', `--dir=${nativeBuild}`, `--frame-log=${log}`,
+      '-noconfig', `-vsync${vsync}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+    const scenes = [];
+    let end = 0;
+    for (const line of readFileSync(log, 'latin1').split('\n')) {
+      const fields = line.split(' ');
+      if (fields[0] === 'scene') scenes.push([fields[1], Number(fields[2])]);
+      else if (fields.length === 3) end = Number(fields[0]);
+    }
+    modes[vsync] = { scenes, end };
+  }
+  writeFileSync(out('hollomer-timeline.json'), `${JSON.stringify({ modes })}\n`);
+} finally {
+  rmSync(scratch, { recursive: true, force: true });
+}
+
+// The service worker keeps every file; its version changes with any of them.
+const kept = readdirSync(part).sort();
+const hash = createHash('sha256');
+for (const name of kept) hash.update(name).update(readFileSync(out(name)));
+const worker = readFileSync(path.join(pageDir, 'hollomer-sw.js'), 'utf8')
+  .replace('@VERSION@', hash.digest('hex').slice(0, 16))
+  .replace('@FILES@', JSON.stringify(['./', ...kept]));
+writeFileSync(out('hollomer-sw.js'), worker);
+
+for (const name of readdirSync(part)) {
+  const data = readFileSync(out(name));
+  writeFileSync(out(`${name}.br`), brotliCompressSync(data, { params: { [constants.BROTLI_PARAM_QUALITY]: 11,
+    [constants.BROTLI_PARAM_SIZE_HINT]: data.length } }));
+  writeFileSync(out(`${name}.gz`), gzipSync(data, { level: 9 }));
+}
+rmSync(site, { recursive: true, force: true });
+renameSync(part, site);
