@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's sound: one AudioWorklet that plays the run's time line. The run's worker sends it,
 // on its own MessagePort, spans of the time line in order: { type: 'span', generation, startUs
-// (the run's emulated time of the first frame), frames, gain, fm (interleaved stereo floats, or
-// null for a span without FM sound) }. The worklet plays them at the context's rate (the FM
+// (the run's emulated time of the first frame), frames, gain, fm (interleaved stereo floats: the
+// run's sound, the FM chip's and the General MIDI synthesizer's mixed; or null for a span
+// without sound) }. The worklet plays them at the context's rate (the FM
 // chip's own, 49,716 Hz), and tells the worker every 8 render quanta (21 ms) which moment of the
-// run is heard now: { generation, heardUs, played, underruns, playing }.
+// run is heard now: { generation, heardUs, played, underruns, playing }; the page hears the same
+// half as often, with the largest sample played since (peak).
 //
 // A seek starts a new generation ({ type: 'restart', generation }): what is queued of the run
 // left is dropped, and the heard time line goes on from the next span. { type: 'hold', held }
@@ -33,6 +35,7 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.generation = 0;
     this.heardUs = 0;
     this.quanta = 0;
+    this.peak = 0;          // the largest sample played since the page last heard
     this.runPort = null;
     this.sources = [];
     this.port.onmessage = (e) => {
@@ -94,6 +97,7 @@ class SoundPlayer extends AudioWorkletProcessor {
         this.heardUs = span.startUs + (this.offset * 1e6) / rate;
         if (this.offset >= span.frames) { this.spans.shift(); this.offset = 0; }
       }
+      for (let k = 0; k < i; ++k) this.peak = Math.max(this.peak, Math.abs(left[k]), Math.abs(right[k]));
       this.played += i;
       this.queued -= i;
       if (i < n) {
@@ -110,7 +114,10 @@ class SoundPlayer extends AudioWorkletProcessor {
       const report = { generation: this.generation, heardUs: this.heardUs, played: this.played,
         underruns: this.underruns, playing: this.playing && !this.held };
       if (this.runPort) this.runPort.postMessage(report);
-      if (this.quanta % 16 === 0 || waiting) this.port.postMessage(report);
+      if (this.quanta % 16 === 0 || waiting) {
+        this.port.postMessage({ ...report, peak: this.peak });
+        this.peak = 0;
+      }
     }
     return true;
   }
