@@ -12,19 +12,32 @@ import path from 'node:path';
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm',
+  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.json': 'application/json',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the files of `root` (only those: no listing, nothing outside it), except the names in
-// `hidden`, which are not found. Resolves to { url, close() }.
+// Serves the files of `root` (only those: no listing, nothing outside it) as a static web host
+// should serve the page's upload folder: a file's .br (or .gz) form, when the build wrote one
+// and the browser takes it, with its content encoding. The names in `hidden` are not found.
+// Resolves to { url, close(), requests } (requests: the paths asked for, in order).
 export function serveFolder(root, { hidden = [] } = {}) {
   const base = path.resolve(root);
+  const requests = [];
+  const sockets = new Set();
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.resolve(base, `.${name === '/' ? '/index.html' : name}`);
+    requests.push(name);
+    const file = path.resolve(base, `.${name.endsWith('/') ? `${name}index.html` : name}`);
     let body = null;
+    let encoding = null;
     if (file.startsWith(base + path.sep) && !hidden.includes(path.relative(base, file))) {
-      try { if (statSync(file).isFile()) body = readFileSync(file); } catch { body = null; }
+      const accepted = request.headers['accept-encoding'] ?? '';
+      for (const [suffix, kind] of [['.br', 'br'], ['.gz', 'gzip'], ['', null]]) {
+        if (kind && !accepted.includes(kind)) continue;
+        try {
+          if (statSync(file + suffix).isFile()) { body = readFileSync(file + suffix); encoding = kind; break; }
+        } catch { body = null; }
+      }
     }
     if (!body) {
       response.writeHead(404, { 'content-type': 'text/plain' });
@@ -32,13 +45,15 @@ export function serveFolder(root, { hidden = [] } = {}) {
       return;
     }
     response.writeHead(200, { 'content-type': contentTypes[path.extname(file)] ?? 'application/octet-stream',
-      'cache-control': 'no-store' });
+      'cache-control': 'no-cache', ...(encoding ? { 'content-encoding': encoding, vary: 'accept-encoding' } : {}) });
     response.end(body);
   });
+  server.on('connection', (socket) => { sockets.add(socket); socket.on('close', () => sockets.delete(socket)); });
   return new Promise((resolve, reject) => {
     server.on('error', reject);
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, requests,
+        close: () => { server.close(); for (const socket of sockets) socket.destroy(); } });
     });
   });
 }

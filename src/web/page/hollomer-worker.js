@@ -144,7 +144,7 @@
   function heardUs() {
     if (headless) return Infinity;
     if (soundPort) {
-      if (!report || report.generation !== generation) return generationStartUs;
+      if (!report || report.generation !== generation || report.heardUs === null) return generationStartUs;
       let us = report.heardUs;
       if (report.playing && !held) us += Math.min(50000, (performance.now() - report.at) * 1000);
       return Math.min(us, sentEndUs);

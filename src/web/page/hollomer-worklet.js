@@ -5,7 +5,8 @@
 // (the run's emulated time of the first frame), frames, gain, fm (interleaved stereo floats, or
 // null for a span without FM sound) }. The worklet plays them at the context's rate (the FM
 // chip's own, 49,716 Hz), and tells the worker every 8 render quanta (21 ms) which moment of the
-// run is heard now: { generation, heardUs, played, underruns, playing }.
+// run is heard now: { generation, heardUs (null before the time line's first span), played,
+// underruns, playing }.
 //
 // A seek starts a new generation ({ type: 'restart', generation }): what is queued of the run
 // left is dropped, and the heard time line goes on from the next span. { type: 'hold', held }
@@ -31,7 +32,7 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.idle = false;
     this.ended = false;
     this.generation = 0;
-    this.heardUs = 0;
+    this.heardUs = null;
     this.quanta = 0;
     this.runPort = null;
     this.sources = [];
@@ -57,6 +58,7 @@ class SoundPlayer extends AudioWorkletProcessor {
         this.playing = false;
         this.ended = false;
         this.idle = true;   // nothing comes until the seek arrives
+        this.heardUs = null;   // until the new time line's first span plays
         return;
       case 'hold': this.held = m.held; return;
       case 'idle': this.idle = true; return;
