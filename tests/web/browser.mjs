@@ -65,10 +65,12 @@ export function chromiumPath() {
 
 // Starts the browser with one page of width x height CSS pixels. Resolves to a page object:
 // send(method, params), evaluate(expression), waitFor(expression, timeoutMs), key(name),
+// click(selector), tap(selector), tapAt({ x, y }),
 // screenshot() (PNG bytes), toBackground() and toForeground() (another tab in front of the
 // page, as when a person switches tabs), pid, close(). With `throttled`, the browser slows a
 // hidden page down as it does for a person (by default it does not, so that tests are steady).
-export async function openBrowser({ width = 1280, height = 960, args = [], throttled = false } = {}) {
+// With `touch`, a phone: touch events instead of a mouse, three device pixels to a CSS pixel.
+export async function openBrowser({ width = 1280, height = 960, args = [], throttled = false, touch = false } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'hollomer-chromium-'));
   const child = spawn(chromiumPath(), [
     '--headless=new', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
@@ -125,7 +127,8 @@ export async function openBrowser({ width = 1280, height = 960, args = [], throt
   const send = (method, params) => call(method, params, sessionId);
   await send('Page.enable');
   await send('Runtime.enable');
-  await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+  await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: touch ? 3 : 1, mobile: touch });
+  if (touch) await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const consoleLines = [];
   listeners.push((m) => {
     if (m.sessionId !== sessionId) return;
@@ -188,6 +191,24 @@ export async function openBrowser({ width = 1280, height = 960, args = [], throt
     }
   }
 
+  // A tap with a finger (or, as 'mouse', a click) at a point, or at the middle of an element.
+  async function tapAt({ x, y }, kind = 'touch') {
+    if (kind === 'mouse') {
+      await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+      for (const type of ['mousePressed', 'mouseReleased']) {
+        await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+      }
+      return;
+    }
+    await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+  async function tap(selector) {
+    const box = await evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+    await tapAt(box);
+  }
+
   async function screenshot() {
     const { data } = await send('Page.captureScreenshot', { format: 'png' });
     return Buffer.from(data, 'base64');
@@ -213,6 +234,6 @@ export async function openBrowser({ width = 1280, height = 960, args = [], throt
     rmSync(profile, { recursive: true, force: true });
   }
 
-  return { send, evaluate, waitFor, navigate, key, click, screenshot, toBackground, toForeground, close,
+  return { send, evaluate, waitFor, navigate, key, click, tap, tapAt, screenshot, toBackground, toForeground, close,
     pid: child.pid, consoleLines };
 }

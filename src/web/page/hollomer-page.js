@@ -74,7 +74,6 @@
   // they fit (every mode 13h row as tall as the others), or the largest 4:3 picture (fit; F10).
   // The worker repeats each pixel to the next whole multiple of that size; the browser shrinks
   // it smoothly.
-  let pictureSize = { width: 320, height: 200 };
   function pictureRect() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.floor(window.innerWidth * ratio);
@@ -154,6 +153,8 @@
     node.port.onmessage = (e) => {
       status.samplesPlayed = e.data.played;
       status.underruns = e.data.underruns;
+      status.heardGain = e.data.gain;
+      status.heardPeak = e.data.peak;
     };
     return { context, node };
   }
@@ -437,9 +438,8 @@
     text(m) {
       status.screenText = m.screen;
       cells = m.cells;
+      status.cells = cells;
       canvas.textContent = m.screen;
-      const size = { width: 720, height: 400 };
-      if (pictureSize.width !== size.width) { pictureSize = size; }
     },
     left(m) { leftText = { text: m.text, isHtml: m.isHtml }; },
     status(m) {

@@ -6,7 +6,8 @@
 // null for a span without FM sound) }. The worklet plays them at the context's rate (the FM
 // chip's own, 49,716 Hz), and tells the worker every 8 render quanta (21 ms) which moment of the
 // run is heard now: { generation, heardUs (null before the time line's first span), played,
-// underruns, playing }.
+// underruns, playing, gain (the level played at), peak (the loudest sample since the last
+// report) }.
 //
 // A seek starts a new generation ({ type: 'restart', generation }): what is queued of the run
 // left is dropped, and the heard time line goes on from the next span. { type: 'hold', held }
@@ -36,6 +37,8 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.quanta = 0;
     this.runPort = null;
     this.sources = [];
+    this.gain = 1;
+    this.peak = 0;
     this.port.onmessage = (e) => {
       this.runPort = e.data.port;
       this.runPort.onmessage = (m) => this.take(m.data);
@@ -82,6 +85,7 @@ class SoundPlayer extends AudioWorkletProcessor {
         const span = this.spans[0];
         const take = Math.min(n - i, span.frames - this.offset);
         const gain = span.gain;
+        this.gain = gain;
         if (span.fm) {
           const fm = span.fm;
           for (let k = 0; k < take; ++k) {
@@ -104,15 +108,19 @@ class SoundPlayer extends AudioWorkletProcessor {
         this.playing = false;
       }
     }
+    for (let k = 0; k < n; ++k) this.peak = Math.max(this.peak, Math.abs(left[k]), Math.abs(right[k]));
     // The worker, which paces the run, hears every 8 quanta (21 ms); the page, which only
     // tells, half as often.
     ++this.quanta;
     const waiting = !this.playing && !this.held && this.queued > 0 && this.quanta % 2 === 0;
     if (this.quanta % 8 === 0 || waiting) {
       const report = { generation: this.generation, heardUs: this.heardUs, played: this.played,
-        underruns: this.underruns, playing: this.playing && !this.held };
+        underruns: this.underruns, playing: this.playing && !this.held, gain: this.gain, peak: this.peak };
       if (this.runPort) this.runPort.postMessage(report);
-      if (this.quanta % 16 === 0 || waiting) this.port.postMessage(report);
+      if (this.quanta % 16 === 0 || waiting) {
+        this.port.postMessage(report);
+        this.peak = 0;
+      }
     }
     return true;
   }
