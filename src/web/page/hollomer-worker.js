@@ -56,6 +56,7 @@
   const spareImages = [];
   const shown = { retrace: 0, shownUs: 0, framesShown: 0 };
   let statusPostedAt = -Infinity;
+  let statusDue = false;         // a frame was shown since the page last heard
 
   function takeImage(width, height) {
     const spare = spareImages.findIndex((image) => image.width === width && image.height === height);
@@ -67,6 +68,7 @@
 
   function postStatus(now) {
     statusPostedAt = now;
+    statusDue = false;
     postMessage({ type: 'shown', ...shown });
   }
 
@@ -115,6 +117,7 @@
     shown.shownUs = frame.timeUs;
     shown.framesShown += 1;
     const now = performance.now();
+    statusDue = true;
     if (first || now - statusPostedAt >= statusIntervalMs) postStatus(now);
   }
 
@@ -136,6 +139,8 @@
     : (f) => setTimeout(f, 16);
   function animate() {
     showDue(idle ? Infinity : heardUs());
+    // The last frame shown is told too, once the interval has passed.
+    if (statusDue && performance.now() - statusPostedAt >= statusIntervalMs) postStatus(performance.now());
     if (running || frames.length > 0) nextFrame(animate);
     else postStatus(performance.now());
   }
