@@ -4,28 +4,28 @@
 // native program's outputs for tests: the frame log, and the FM chip's own samples at its rate
 // with the register writes that made them.
 //
-//   node hollomer-node.mjs BUILD-WEB [--frame-log=FILE] [--keys=LIST] [--chip-samples=FILE.raw]
+//   node hollomer-node.mjs BUILD-WEB [--frame-log=FILE] [--chip-samples=FILE.raw]
 //        [--opl-writes=FILE] [--no-archive] [DEMO WORDS...]
 //
 // --chip-samples writes signed 16-bit little-endian stereo frames; --opl-writes one line per
 // write, "MICROSECONDS REG VALUE" (decimal time, hex register and value). The archive is the
-// one embedded in BUILD-WEB/hollomer-archive.js. Exits with the program's exit status.
+// upload folder's, BUILD-WEB/site/HOLLOMER.BIN. Other words (the demo's, and the host options the
+// page takes, --keys=LIST and --start among them) go to the program as on its command line.
+// Exits with the program's exit status.
 import { createHash } from 'node:crypto';
 import { createRequire } from 'node:module';
 import { openSync, writeSync, closeSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import vm from 'node:vm';
 
 const [buildDir, ...rest] = process.argv.slice(2);
 if (!buildDir) {
   console.error('usage: hollomer-node.mjs BUILD-WEB [OPTIONS] [DEMO WORDS...]');
   process.exit(2);
 }
-const options = { frameLog: null, keys: '', chipSamples: null, oplWrites: null, archive: true };
+const options = { frameLog: null, chipSamples: null, oplWrites: null, archive: true };
 const demoWords = [];
 for (const word of rest) {
   if (word.startsWith('--frame-log=')) options.frameLog = word.slice(12);
-  else if (word.startsWith('--keys=')) options.keys = word.slice(7);
   else if (word.startsWith('--chip-samples=')) options.chipSamples = word.slice(15);
   else if (word.startsWith('--opl-writes=')) options.oplWrites = word.slice(13);
   else if (word === '--no-archive') options.archive = false;
@@ -73,17 +73,17 @@ const host = {
 const require = createRequire(import.meta.url);
 const createHollomer = require(path.resolve(buildDir, 'hollomer.js'));
 const module = await createHollomer({
+  // Given, so that this emscripten's loader does not fetch() a file path in node.
+  wasmBinary: readFileSync(path.resolve(buildDir, 'hollomer.wasm')),
   hollomerHost: host,
   print: (line) => process.stdout.write(`${line}\n`),
   printErr: (line) => process.stderr.write(`${line}\n`),
 });
 if (options.archive) {
-  const sandbox = {};
-  vm.runInNewContext(readFileSync(path.join(buildDir, 'hollomer-archive.js'), 'utf8'), { globalThis: sandbox });
-  module.FS.writeFile('/HOLLOMER.BIN', Buffer.from(sandbox.HOLLOMER_ARCHIVE, 'base64'));
+  module.FS.writeFile('/HOLLOMER.BIN', readFileSync(path.join(buildDir, 'site', 'HOLLOMER.BIN')));
 }
 const flags = (frameLog ? 4 : 0) | (chipSamples || oplWrites ? 2 | 8 : 0);
-const status = await module.ccall('hollomer_web_run', 'number', ['string', 'number', 'string'],
-  [demoWords.join(' '), flags, options.keys], { async: true });
+const status = await module.ccall('hollomer_web_run', 'number', ['string', 'number'],
+  [demoWords.join('\n'), flags], { async: true });
 for (const f of [frameLog, chipSamples, oplWrites]) if (f) f.close();
 process.exitCode = status;

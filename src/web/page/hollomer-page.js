@@ -21,7 +21,7 @@
     screenText: '', samplesPlayed: 0, underruns: 0, audio: 'none', startedAt: null, firstFrameAt: null,
     paused: false, word: '', volume: 100, muted: false, gain: 1, notices: [], lines: [], seeks: 0,
     seeking: false, arrivedAt: null, showStartUs: null, totalUs: null, fit: false, endText: false,
-    generalMidi: '', soundPeak: 0,
+    generalMidi: '',
   };
   window.hollomerStatus = status;
 
@@ -75,7 +75,6 @@
   // they fit (every mode 13h row as tall as the others), or the largest 4:3 picture (fit; F10).
   // The worker repeats each pixel to the next whole multiple of that size; the browser shrinks
   // it smoothly.
-  let pictureSize = { width: 320, height: 200 };
   function pictureRect() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.floor(window.innerWidth * ratio);
@@ -155,7 +154,8 @@
     node.port.onmessage = (e) => {
       status.samplesPlayed = e.data.played;
       status.underruns = e.data.underruns;
-      status.soundPeak = Math.max(status.soundPeak, e.data.peak);
+      status.heardGain = e.data.gain;
+      status.heardPeak = e.data.peak;
     };
     return { context, node };
   }
@@ -439,9 +439,8 @@
     text(m) {
       status.screenText = m.screen;
       cells = m.cells;
+      status.cells = cells;
       canvas.textContent = m.screen;
-      const size = { width: 720, height: 400 };
-      if (pictureSize.width !== size.width) { pictureSize = size; }
     },
     left(m) { leftText = { text: m.text, isHtml: m.isHtml }; },
     status(m) {

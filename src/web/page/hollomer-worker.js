@@ -57,6 +57,7 @@
   const spareImages = [];
   const shown = { retrace: 0, shownUs: 0, framesShown: 0 };
   let statusPostedAt = -Infinity;
+  let statusDue = false;         // a frame was shown since the page last heard
 
   function takeImage(width, height) {
     const spare = spareImages.findIndex((image) => image.width === width && image.height === height);
@@ -68,6 +69,7 @@
 
   function postStatus(now) {
     statusPostedAt = now;
+    statusDue = false;
     postMessage({ type: 'shown', ...shown });
   }
 
@@ -116,6 +118,7 @@
     shown.shownUs = frame.timeUs;
     shown.framesShown += 1;
     const now = performance.now();
+    statusDue = true;
     if (first || now - statusPostedAt >= statusIntervalMs) postStatus(now);
   }
 
@@ -137,6 +140,8 @@
     : (f) => setTimeout(f, 16);
   function animate() {
     showDue(idle ? Infinity : heardUs());
+    // The last frame shown is told too, once the interval has passed.
+    if (statusDue && performance.now() - statusPostedAt >= statusIntervalMs) postStatus(performance.now());
     if (running || frames.length > 0) nextFrame(animate);
     else postStatus(performance.now());
   }
@@ -145,7 +150,7 @@
   function heardUs() {
     if (headless) return Infinity;
     if (soundPort) {
-      if (!report || report.generation !== generation) return generationStartUs;
+      if (!report || report.generation !== generation || report.heardUs === null) return generationStartUs;
       let us = report.heardUs;
       if (report.playing && !held) us += Math.min(50000, (performance.now() - report.at) * 1000);
       return Math.min(us, sentEndUs);

@@ -4,10 +4,10 @@
 // on its own MessagePort, spans of the time line in order: { type: 'span', generation, startUs
 // (the run's emulated time of the first frame), frames, gain, fm (interleaved stereo floats: the
 // run's sound, the FM chip's and the General MIDI synthesizer's mixed; or null for a span
-// without sound) }. The worklet plays them at the context's rate (the FM
-// chip's own, 49,716 Hz), and tells the worker every 8 render quanta (21 ms) which moment of the
-// run is heard now: { generation, heardUs, played, underruns, playing }; the page hears the same
-// half as often, with the largest sample played since (peak).
+// without sound) }. The worklet plays them at the context's rate (the FM chip's own, 49,716 Hz),
+// and tells the worker every 8 render quanta (21 ms) which moment of the run is heard now: { generation, heardUs (null before the time line's first span), played,
+// underruns, playing, gain (the level played at), peak (the loudest sample since the last
+// report) }.
 //
 // A seek starts a new generation ({ type: 'restart', generation }): what is queued of the run
 // left is dropped, and the heard time line goes on from the next span. { type: 'hold', held }
@@ -33,11 +33,12 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.idle = false;
     this.ended = false;
     this.generation = 0;
-    this.heardUs = 0;
+    this.heardUs = null;
     this.quanta = 0;
-    this.peak = 0;          // the largest sample played since the page last heard
     this.runPort = null;
     this.sources = [];
+    this.gain = 1;
+    this.peak = 0;
     this.port.onmessage = (e) => {
       this.runPort = e.data.port;
       this.runPort.onmessage = (m) => this.take(m.data);
@@ -60,6 +61,7 @@ class SoundPlayer extends AudioWorkletProcessor {
         this.playing = false;
         this.ended = false;
         this.idle = true;   // nothing comes until the seek arrives
+        this.heardUs = null;   // until the new time line's first span plays
         return;
       case 'hold': this.held = m.held; return;
       case 'idle': this.idle = true; return;
@@ -83,6 +85,7 @@ class SoundPlayer extends AudioWorkletProcessor {
         const span = this.spans[0];
         const take = Math.min(n - i, span.frames - this.offset);
         const gain = span.gain;
+        this.gain = gain;
         if (span.fm) {
           const fm = span.fm;
           for (let k = 0; k < take; ++k) {
@@ -97,7 +100,6 @@ class SoundPlayer extends AudioWorkletProcessor {
         this.heardUs = span.startUs + (this.offset * 1e6) / rate;
         if (this.offset >= span.frames) { this.spans.shift(); this.offset = 0; }
       }
-      for (let k = 0; k < i; ++k) this.peak = Math.max(this.peak, Math.abs(left[k]), Math.abs(right[k]));
       this.played += i;
       this.queued -= i;
       if (i < n) {
@@ -106,16 +108,17 @@ class SoundPlayer extends AudioWorkletProcessor {
         this.playing = false;
       }
     }
+    for (let k = 0; k < n; ++k) this.peak = Math.max(this.peak, Math.abs(left[k]), Math.abs(right[k]));
     // The worker, which paces the run, hears every 8 quanta (21 ms); the page, which only
     // tells, half as often.
     ++this.quanta;
     const waiting = !this.playing && !this.held && this.queued > 0 && this.quanta % 2 === 0;
     if (this.quanta % 8 === 0 || waiting) {
       const report = { generation: this.generation, heardUs: this.heardUs, played: this.played,
-        underruns: this.underruns, playing: this.playing && !this.held };
+        underruns: this.underruns, playing: this.playing && !this.held, gain: this.gain, peak: this.peak };
       if (this.runPort) this.runPort.postMessage(report);
       if (this.quanta % 16 === 0 || waiting) {
-        this.port.postMessage({ ...report, peak: this.peak });
+        this.port.postMessage(report);
         this.peak = 0;
       }
     }
