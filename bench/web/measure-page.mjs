@@ -11,12 +11,14 @@
 //   worklet, the GPU process's software rasterizer...);
 // - underruns of the sound over the run (after the prebuffer);
 // - the delay from the click on Start to the first frame on the canvas;
-// - the download size of the page's files, as they are and compressed (gzip -9, brotli).
-// Default: the whole demo (?-noconfig&-vsync3, about 190 s).
-import { readdirSync, readFileSync } from 'node:fs';
+// - the download size of the page's files in the upload folder, as they are and as the build
+//   compressed them (.gz, .br): those every run fetches, and General MIDI's, which only a run
+//   that plays General MIDI (-mpu401) fetches.
+// Default: the whole demo (?-noconfig&-vsync3, about 190 s); with -mpu401 in the query it plays
+// General MIDI, measured from when its synthesizer has loaded.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 import { openBrowser, serveFolder } from '../../tests/web/browser.mjs';
 
@@ -93,19 +95,21 @@ function cpuByThread(before, after) {
   return [...sums].filter(([, v]) => v > 0).sort((a, b) => b[1] - a[1]);
 }
 
-function sizes() {
-  const files = ['index.html', 'hollomer-page.css', 'hollomer-page.js', 'hollomer-worker-source.js', 'hollomer-archive.js'];
+// The upload folder's files by who fetches them, in KiB as they are, gzip and brotli.
+const site = path.join(buildDir, 'site');
+const generalMidiFiles = ['libfluidsynth.js', 'js-synthesizer.js', 'hollomer-gm.js', 'TimGM6mb.sf2'];
+function sizes(names) {
   const total = { raw: 0, gzip: 0, brotli: 0 };
-  for (const f of files) {
-    const data = readFileSync(path.join(buildDir, f));
-    total.raw += data.length;
-    total.gzip += gzipSync(data, { level: 9 }).length;
-    total.brotli += brotliCompressSync(data, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  for (const name of names) {
+    for (const [kind, suffix] of [['raw', ''], ['gzip', '.gz'], ['brotli', '.br']]) {
+      total[kind] += statSync(path.join(site, name + suffix)).size / 1024;
+    }
   }
-  return total;
+  return `${total.raw.toFixed(0)} KiB, gzip ${total.gzip.toFixed(0)} KiB, brotli ${total.brotli.toFixed(0)} KiB`;
 }
+const pageFiles = readdirSync(site).filter((name) => !/\.(br|gz|txt)$/.test(name) && !generalMidiFiles.includes(name));
 
-const server = await serveFolder(buildDir);
+const server = await serveFolder(site);
 const page = await openBrowser({ width: 1280, height: 960 });
 try {
   await page.navigate(`${server.url}index.html?${query}`);
@@ -113,6 +117,7 @@ try {
   await page.click('#start');
   await page.waitFor('hollomerStatus.firstFrameAt !== null', 10000);
   const startDelay = await page.evaluate('hollomerStatus.firstFrameAt - hollomerStatus.startedAt');
+  if (/mpu401/.test(query)) await page.waitFor("hollomerStatus.generalMidi === 'ready'", 60000);
   // From the first frame on: the demo playing.
   const before = processTree(page.pid);
   const wallStart = Date.now();
@@ -127,14 +132,13 @@ try {
   const after = processTree(page.pid);
   const cpu = cpuByKind(before, after);
   const threads = cpuByThread(before, after);
-  const size = sizes();
   const percent = (v) => `${((100 * v) / wall).toFixed(1)}%`;
   console.log(`played ${wall.toFixed(1)} s to retrace ${s.retrace} (${s.state}, scene ${s.scene || '-'}), sound ${s.audio}`);
   console.log(`CPU of one core: all browser processes ${percent(cpu.all)}, page (renderer) ${percent(cpu.renderer)}, audio service ${percent(cpu.audio)}`);
   console.log(`busiest threads: ${threads.slice(0, 8).map(([name, v]) => `${name} ${percent(v)}`).join(', ')}`);
   console.log(`underruns: ${s.underruns}; sound played ${(s.samplesPlayed / 49716).toFixed(1)} s; frames shown ${s.framesShown}`);
   console.log(`Start to first frame: ${startDelay.toFixed(0)} ms`);
-  console.log(`download: ${(size.raw / 1024).toFixed(0)} KiB, gzip -9 ${(size.gzip / 1024).toFixed(0)} KiB, brotli ${(size.brotli / 1024).toFixed(0)} KiB`);
+  console.log(`download: the page ${sizes(pageFiles)}; General MIDI's ${sizes(generalMidiFiles)} more`);
 } finally {
   await page.close();
   server.close();
