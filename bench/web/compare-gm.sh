@@ -17,7 +17,7 @@ sox -t raw -r 49716 -e floating-point -b 32 -c 2 -L "$out/page.raw" -b 16 "$out/
 rm "$out/page.raw"
 for f in native page; do
   echo "$f: $(ffmpeg -hide_banner -nostats -i "$out/$f.wav" -af ebur128=peak=true -f null - 2>&1 \
-    | awk '/Integrated loudness:/ { getline; print "integrated " $2 " LUFS" } /True peak:/ { getline; print "true peak " $2 " dBFS" }' | paste -sd ', ')"
+    | awk '/Integrated loudness:/ { getline; i = $2 } /True peak:/ { getline; p = $2 } END { print "integrated " i " LUFS, true peak " p " dBFS" }')"
 done
 node --input-type=module -e "
 import { readFileSync } from 'node:fs';
