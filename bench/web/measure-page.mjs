@@ -97,7 +97,7 @@ function cpuByThread(before, after) {
 
 // The upload folder's files by who fetches them, in KiB as they are, gzip and brotli.
 const site = path.join(buildDir, 'site');
-const generalMidiFiles = ['libfluidsynth.js', 'js-synthesizer.js', 'hollomer-gm.js', 'TimGM6mb.sf2'];
+const generalMidiFiles = ['libfluidsynth.js', 'js-synthesizer.js', 'TimGM6mb.sf2'];
 function sizes(names) {
   const total = { raw: 0, gzip: 0, brotli: 0 };
   for (const name of names) {

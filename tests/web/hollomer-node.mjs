@@ -13,7 +13,8 @@
 // write, "MICROSECONDS REG VALUE" (decimal time, hex register and value). --sound writes 32-bit
 // float little-endian stereo frames at the FM chip's rate, what the page's worklet is given
 // (FM and General MIDI mixed, before the volume); General MIDI by the page's own synthesizer and
-// soundfont, BUILD-WEB/site's, as its worker loads them. --midi-messages writes one line per
+// soundfont (hollomer-gm.js with BUILD-WEB/site's FluidSynth and soundfont), as its worker
+// loads them. --midi-messages writes one line per
 // message, "MICROSECONDS BYTES" (decimal time, the bytes in hex). The archive is the
 // upload folder's, BUILD-WEB/site/HOLLOMER.BIN. Other words (the demo's, and the host options the
 // page takes, --keys=LIST and --start among them) go to the program as on its command line.
@@ -22,6 +23,7 @@ import { createHash } from 'node:crypto';
 import { createRequire } from 'node:module';
 import { openSync, writeSync, closeSync, readFileSync } from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const [buildDir, ...rest] = process.argv.slice(2);
 if (!buildDir) {
@@ -68,25 +70,19 @@ const sound = options.sound && output(options.sound);
 const midiMessages = options.midiMessages && output(options.midiMessages);
 const hex2 = (v) => v.toString(16).padStart(2, '0');
 const site = path.join(buildDir, 'site');
+const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 
-// General MIDI as the page's worker has it (hollomer-gm.js): loaded when the run asks, while
-// the run waits.
-let generalMidi = null;
-let generalMidiLoading = null;
-let generalMidiProblem = '';
-function loadGeneralMidi(name) {
-  if (generalMidi || generalMidiLoading) return;
-  generalMidiLoading = (async () => {
-    const fluidSynth = require(path.join(site, 'libfluidsynth.js'));
-    const JSSynth = require(path.join(site, 'js-synthesizer.js'));
-    JSSynth.Synthesizer.initializeWithFluidSynthModule(fluidSynth);
-    await JSSynth.Synthesizer.waitForWasmInitialized();
-    const { GeneralMidi } = require(path.join(site, 'hollomer-gm.js'));
-    return new GeneralMidi(JSSynth, new Uint8Array(readFileSync(path.join(site, name))).buffer);
-  })().then((midi) => { generalMidi = midi; }, (error) => { generalMidiProblem = error.message; })
-    .finally(() => { generalMidiLoading = null; });
-}
+// General MIDI as the page's worker has it (hollomer-gm.js), from the upload folder's
+// synthesizer and soundfont: loaded when the run asks, while the run waits.
+const { GeneralMidi, hostMethods } = require(path.join(here, '../../src/web/page/hollomer-gm.js'));
+const generalMidi = hostMethods(async (name) => {
+  const fluidSynth = require(path.join(site, 'libfluidsynth.js'));
+  const JSSynth = require(path.join(site, 'js-synthesizer.js'));
+  JSSynth.Synthesizer.initializeWithFluidSynthModule(fluidSynth);
+  await JSSynth.Synthesizer.waitForWasmInitialized();
+  return new GeneralMidi(JSSynth, new Uint8Array(readFileSync(path.join(site, name))).buffer);
+});
 
 const host = {
   frameLog(kind, bytes, retrace) {
@@ -98,12 +94,7 @@ const host = {
   oplWrite(timeUs, reg, value) { if (oplWrites) oplWrites.write(`${timeUs} ${hex2(reg)} ${hex2(value)}\n`); },
   sound(frames) { if (sound) sound.write(frames); },
   midiMessage(timeUs, bytes) { midiMessages.write(`${timeUs} ${[...bytes].map(hex2).join(' ')}\n`); },
-  gmLoad: loadGeneralMidi,
-  gmState() { return generalMidi ? 1 : generalMidiLoading ? 0 : 2; },
-  gmProblem() { return generalMidiProblem; },
-  gmNew(rate) { generalMidi.restart(rate); },
-  gmSend(bytes) { generalMidi.send(bytes); },
-  gmRender(out) { generalMidi.render(out); },
+  ...generalMidi,
   usage(text) { process.stdout.write(text); },
   message(text) { process.stderr.write(`${text}\n`); },
 };

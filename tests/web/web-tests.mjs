@@ -313,7 +313,8 @@ const cases = {
 
   // General MIDI on the page: the synthesizer and the soundfont are fetched only for a run that
   // sends MIDI, with a line while they load; then the music plays, not silent and without a
-  // gap, through a pause, a seek (the next scene) and to the end.
+  // gap, through a pause, a seek (the next scene) and to the end; and again with the network
+  // off (the service worker kept them).
   'page-gm': async () => {
     if (!existsSync(chromiumPath())) return skipped;
     const server = await serveFolder(path.join(args.web, 'site'));
@@ -367,6 +368,14 @@ const cases = {
       const end = await page.evaluate('({ ...hollomerStatus })');
       check(end.exitStatus === 0 && end.underruns === 0, `the run ended with ${end.exitStatus}, ${end.underruns} underruns`);
       check(server.requests.filter((r) => r.endsWith('.sf2')).length === 1, `the soundfont was fetched ${server.requests.filter((r) => r.endsWith('.sf2')).length} times`);
+
+      // The service worker kept them: with the network off, General MIDI plays again.
+      server.close();
+      await page.navigate(`${server.url}index.html?-noconfig&-vsync3&-mpu401`);
+      await page.waitFor("hollomerStatus.state === 'ready'", 20000);
+      await page.click('#start');
+      await page.waitFor("hollomerStatus.generalMidi === 'ready' && hollomerStatus.retrace > 100", 20000);
+      check(await loudest(1000) > 0.05, 'silent with the network off');
     } finally {
       await page.close();
       server.close();

@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // General MIDI for the page: the same synthesizer as the native program's, FluidSynth, compiled
 // to WebAssembly (libfluidsynth from the npm package js-synthesizer, driven through its
-// Synthesizer), with the soundfont the project installs natively. The run's worker loads it
+// Synthesizer), with the soundfont the project installs natively. Part of the run's worker
+// (the build puts it before hollomer-worker.js), which loads the synthesizer and the soundfont
 // when the run first sends MIDI (loadGeneralMidi, below); node's tests load the same files.
 //
-// The run (midi_stream.cpp) hands it complete MIDI messages and asks for its frames, in order:
-// a message applies from the frame where the sound made so far ends, as natively.
+// The run (midi_stream.cpp) hands it complete MIDI messages and asks for its frames, in order,
+// through the host's gm* members (hostMethods): a message applies from the frame where the
+// sound made so far ends, as natively.
 'use strict';
 (function definition(root) {
   // FluidSynth's own gain, which the native program plays at (js-synthesizer's own default is
@@ -118,6 +120,34 @@
     return midi;
   }
 
-  root.HollomerGeneralMidi = { GeneralMidi, loadGeneralMidi };
+  // What the run asks of its host for General MIDI (midi_stream.cpp): gmLoad(name) starts
+  // load(name), which resolves to a GeneralMidi; gmState() is 0 while it loads, 1 when it is
+  // there, 2 when it could not be had (gmProblem() says why). tell('ready' or 'failed') hears
+  // the end of a load. The synthesizer stays for the runs after.
+  function hostMethods(load, tell = () => {}) {
+    let midi = null;
+    let loading = null;
+    let problem = '';
+    return {
+      gmLoad(name) {
+        if (midi || loading) return;
+        problem = '';
+        loading = (async () => load(name))().then((loaded) => {
+          midi = loaded;
+          tell('ready');
+        }, (error) => {
+          problem = String((error && error.message) || error);
+          tell('failed');
+        }).finally(() => { loading = null; });
+      },
+      gmState() { return midi ? 1 : loading ? 0 : 2; },
+      gmProblem() { return problem; },
+      gmNew(rate) { midi.restart(rate); },
+      gmSend(bytes) { midi.send(bytes); },
+      gmRender(out) { midi.render(out); },
+    };
+  }
+
+  root.HollomerGeneralMidi = { GeneralMidi, loadGeneralMidi, hostMethods };
   if (typeof module === 'object' && module.exports) module.exports = root.HollomerGeneralMidi;
 })(globalThis);

@@ -7,14 +7,15 @@
 //
 // From PAGE-SOURCES: the page, its style, its script, the worklet, the manifest and the service
 // worker (given the list of files and a version made of their contents); from WEB-BUILD: the
-// demo as WebAssembly (hollomer.js, put before the worker's script, and hollomer.wasm); from
+// demo as WebAssembly (hollomer.js, put before the worker's script with hollomer-gm.js, and
+// hollomer.wasm); from
 // NATIVE-BUILD: the archive, the icons and the preview picture (the title picture, by the
 // archive tool), and the time line of the scenes (hollomer-timeline.json: the retrace of every
 // scene's start and of the end, from the show's start, for each retrace policy, from headless
 // runs of the native program). General MIDI's files, which the page fetches only when the run
 // sends MIDI (and the service worker keeps only then): FluidSynth as WebAssembly and its
-// driver from the npm package JS-SYNTHESIZER (its folder), hollomer-gm.js, the soundfont and,
-// in general-midi-licenses.txt, their licences.
+// driver from the npm package JS-SYNTHESIZER (its folder), the soundfont and, in
+// general-midi-licenses.txt, their licences.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -35,7 +36,11 @@ const out = (name) => path.join(part, name);
 for (const name of ['index.html', 'hollomer-page.css', 'hollomer-page.js', 'hollomer-worklet.js', 'manifest.webmanifest']) {
   copyFileSync(path.join(pageDir, name), out(name));
 }
-writeFileSync(out('hollomer-worker.js'), `${readFileSync(path.join(webBuild, 'hollomer.js'), 'utf8')}\n${readFileSync(path.join(pageDir, 'hollomer-worker.js'), 'utf8')}`);
+// The worker: the demo, General MIDI's part (with the soundfont's size, for the loading's
+// progress) and the run.
+writeFileSync(out('hollomer-worker.js'), [readFileSync(path.join(webBuild, 'hollomer.js'), 'utf8'),
+  readFileSync(path.join(pageDir, 'hollomer-gm.js'), 'utf8').replace('@SOUNDFONT_BYTES@', String(statSync(soundfont).size)),
+  readFileSync(path.join(pageDir, 'hollomer-worker.js'), 'utf8')].join('\n'));
 copyFileSync(path.join(webBuild, 'hollomer.wasm'), out('hollomer.wasm'));
 const archive = path.join(nativeBuild, 'HOLLOMER.BIN');
 copyFileSync(archive, out('HOLLOMER.BIN'));
@@ -66,16 +71,13 @@ try {
 }
 
 // General MIDI: FluidSynth (the build js-synthesizer ships without libsndfile: the soundfont
-// is SF2), js-synthesizer's own script, ours, and the soundfont, with its size for the
-// loading's progress.
+// is SF2), js-synthesizer's own script and the soundfont.
 const fluidSynthVersion = '2.4.6';
 const synthesizerPackage = JSON.parse(readFileSync(path.join(jsSynthesizer, 'package.json'), 'utf8'));
 copyFileSync(path.join(jsSynthesizer, `externals/libfluidsynth-${fluidSynthVersion}.js`), out('libfluidsynth.js'));
 copyFileSync(path.join(jsSynthesizer, 'dist/js-synthesizer.min.js'), out('js-synthesizer.js'));
 const soundfontName = path.basename(soundfont);
 copyFileSync(soundfont, out(soundfontName));
-writeFileSync(out('hollomer-gm.js'), readFileSync(path.join(pageDir, 'hollomer-gm.js'), 'utf8')
-  .replace('@SOUNDFONT_BYTES@', String(statSync(soundfont).size)));
 writeFileSync(out('general-midi-licenses.txt'), [
   `General MIDI in the page: FluidSynth ${fluidSynthVersion} compiled to WebAssembly (libfluidsynth.js),`,
   `driven by js-synthesizer ${synthesizerPackage.version} (js-synthesizer.js), both from the npm package`,
@@ -89,7 +91,7 @@ writeFileSync(out('general-midi-licenses.txt'), [
   '', `${soundfontName}, as Debian's copyright file has it:`,
   '', readFileSync(soundfontCopyright, 'utf8'),
 ].join('\n'));
-const onDemand = ['libfluidsynth.js', 'js-synthesizer.js', 'hollomer-gm.js', soundfontName, 'general-midi-licenses.txt'];
+const onDemand = ['libfluidsynth.js', 'js-synthesizer.js', soundfontName, 'general-midi-licenses.txt'];
 
 // The service worker keeps every other file at once, and General MIDI's once the page has
 // fetched them; its version changes with any of them.
