@@ -36,6 +36,26 @@ void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba) {
     }
 }
 
+void scale_rows_rgba(const std::vector<uint8_t>& rgba, int width, const ScaleTaps& rows, std::vector<uint8_t>& out) {
+    const size_t row_bytes = 4 * static_cast<size_t>(width);
+    out.resize(row_bytes * rows.first.size());
+    constexpr int32_t half = 1 << (scale_weight_bits - 1);
+    for (size_t i = 0; i < rows.first.size(); ++i) {
+        const int32_t begin = rows.offset[i], end = rows.offset[i + 1];
+        const uint8_t* first = &rgba[row_bytes * static_cast<size_t>(rows.first[i])];
+        uint8_t* to = &out[row_bytes * i];
+        if (end - begin == 1) {
+            std::memcpy(to, first, row_bytes);
+            continue;
+        }
+        for (size_t b = 0; b < row_bytes; ++b) {
+            int32_t sum = half;
+            for (int32_t k = begin; k < end; ++k) sum += rows.weights[k] * first[row_bytes * static_cast<size_t>(k - begin) + b];
+            to[b] = static_cast<uint8_t>(sum >> scale_weight_bits);
+        }
+    }
+}
+
 namespace {
 
 void append_escaped(std::string& out, char32_t c) {
