@@ -3,6 +3,7 @@
 #include "host/host_options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <string_view>
@@ -47,7 +48,7 @@ const std::vector<OptionSpec>& option_specs() {
          [](HostOptions& o, std::string_view) { o.front_end = FrontEndKind::window; return true; }},
         {"terminal", false, "", "play in this terminal",
          [](HostOptions& o, std::string_view) { o.front_end = FrontEndKind::terminal; return true; }},
-        {"frame-log", true, "FILE", "write a line per retrace and per scene start (see README)",
+        {"frame-log", true, "FILE", "write a line per retrace and per scene start (see hollomer(6))",
          [](HostOptions& o, std::string_view v) { o.frame_log = std::string(v); return !v.empty(); }},
         {"screenshot", true, "N:FILE.png", "save the display at retrace N as a PNG (repeatable)",
          [](HostOptions& o, std::string_view v) {
@@ -56,7 +57,12 @@ const std::vector<OptionSpec>& option_specs() {
              if (colon == std::string_view::npos || !parse_int(v.substr(0, colon), n) || n < 1 ||
                  colon + 1 >= v.size())
                  return false;
-             o.screenshots.push_back({n, std::string(v.substr(colon + 1))});
+             // A screenshot is a PNG: a name that says otherwise (shot.jpg) would mislead.
+             const std::string_view file = v.substr(colon + 1);
+             std::string ending(file.substr(file.size() - std::min<size_t>(file.size(), 4)));
+             std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+             if (file.size() <= 4 || ending != ".png") return false;
+             o.screenshots.push_back({n, std::string(file)});
              return true;
          }},
         {"keys", true, "LIST", "keys delivered one by one, e.g. down,down,enter,esc,space,a",
@@ -99,9 +105,9 @@ const std::vector<OptionSpec>& option_specs() {
          }},
         {"wav", true, "FILE", "write the soundtrack as heard to a WAV file",
          [](HostOptions& o, std::string_view v) { o.wav = std::string(v); return !v.empty(); }},
-        {"midi-file", true, "FILE.mid", "write the MPU-401 byte stream as a Standard MIDI File",
+        {"midi-file", true, "FILE.mid", "write the MPU-401's MIDI as a Standard MIDI File players read",
          [](HostOptions& o, std::string_view v) { o.midi_file = std::string(v); return !v.empty(); }},
-        {"port-log", true, "FILE", "write every sound device port access (see README)",
+        {"port-log", true, "FILE", "write every sound device port access (see hollomer(6))",
          [](HostOptions& o, std::string_view v) { o.port_log = std::string(v); return !v.empty(); }},
         {"sb-base", true, "HEX", "base port of the emulated Sound Blaster (default 220)",
          [](HostOptions& o, std::string_view v) { return parse_port(v, o.sb_base); }},

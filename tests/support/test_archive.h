@@ -15,7 +15,8 @@ struct TestEntry {
     std::vector<uint8_t> data;
 };
 
-// The archive bytes: header, name records, location records, then the entries in order.
+// The archive bytes, as the archive tool writes them (names laid out as given, unchecked, so
+// that a test may make an archive the tool would refuse).
 std::vector<uint8_t> build_archive(const std::vector<TestEntry>& entries);
 
 // A streamed entry: the 7-byte header (zeros) and the payload.
@@ -39,6 +40,9 @@ private:
 // Reset the emulated PC and the run state, write the archive as HOLLOMER.BIN into dir and open
 // it as the run-wide archive.
 void open_test_archive(const TempDir& dir, const std::vector<TestEntry>& entries);
+
+// The built demo's archive is there (in the build directory), for whole runs of the show.
+bool demo_built();
 
 // The directory of the built archive when there is one, else dir with a small archive in it
 // (the font and the two text screens), for whole runs of the program.

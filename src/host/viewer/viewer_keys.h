@@ -25,7 +25,8 @@ enum class ViewerCommand {
 
 ViewerCommand viewer_command(const KeyPress& key);
 
-// One line per key for --help and the README: "Esc, Q   end the show ...".
+// One line per key for --help: "Esc, Q   end the show ...". The README and hollomer(6) (KEYS)
+// list the same keys: keep them in step.
 std::string_view viewer_keys_help();
 
 }  // namespace hollomer
