@@ -483,6 +483,10 @@
     ended(m) { ended(m.exitStatus); },
   };
 
+  if (location.protocol === 'file:') {
+    failed(new Error('the page must come from a web server (python3 -m http.server -d build-web/site, say), not from a file'));
+    return;
+  }
   const worker = new Worker('hollomer-worker.js');
   worker.onmessage = (e) => workerHandlers[e.data.type](e.data);
   worker.onerror = (e) => failed(new Error(e.message || 'the demo\'s worker failed'));
@@ -556,7 +560,9 @@
   }
 
   startButton.addEventListener('click', () => {
-    if (status.state !== 'ready') return;
+    // A click while the demo still loads starts it once it is there.
+    if (status.state !== 'ready' && status.state !== 'loading') return;
+    if (startButton.getAttribute('aria-disabled') === 'true' && status.state === 'loading') return;
     // Fullscreen must be asked for in the click itself.
     if (options.fullscreen) toggleFullscreen();
     run().catch(failed);
@@ -566,12 +572,9 @@
     holdAt = null;
     run().catch(failed);
   });
-  if (location.protocol === 'file:') {
-    failed(new Error('the page must be served by a web server (see the README: python3 -m http.server -d site)'));
-  }
 
   // Offline play after the first visit, and an installable app.
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  if ('serviceWorker' in navigator) {
     window.addEventListener('load', () => {
       navigator.serviceWorker.register('hollomer-sw.js').catch(() => {});
     });
