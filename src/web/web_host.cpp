@@ -70,6 +70,12 @@ EM_JS(void, js_chip_samples, (const int16_t* samples, int count), {
     const h = Module.hollomerHost;
     if (h && h.chipSamples) h.chipSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + 2 * count));
 });
+// How many rows the page shows a mode 13h picture in (the device pixels of its height, when its
+// width is a whole multiple of 320); 200 for the picture as it is.
+EM_JS(int, js_picture_rows, (), {
+    const h = Module.hollomerHost;
+    return h && h.pictureRows ? h.pictureRows() : 200;
+});
 EM_JS(void, js_frame_log, (int kind, const uint8_t* bytes, int length, double retrace), {
     const h = Module.hollomerHost;
     if (h && h.frameLog) h.frameLog(kind, HEAPU8.subarray(bytes, bytes + length), retrace);
@@ -160,6 +166,9 @@ struct WebRun {
     std::array<uint8_t, screen_width * screen_height> last_vga{};
     std::array<uint8_t, 768> last_dac{};
     std::vector<uint8_t> rgba;           // the last picture sent as RGBA, for the canvas
+    std::vector<uint8_t> scaled;         // mode 13h's, in the rows the page shows it in
+    ScaleTaps row_taps;
+    int rows = screen_height;
     std::vector<uint8_t> display_state;  // what the frame log hashes
     bool shown_text = false;             // the last frame shown was text mode, with these cells
     std::array<uint8_t, 4000> text_cells{};
@@ -208,12 +217,23 @@ void present(WebRun& run, const Machine& m) {
     bool same = false;
     int width = screen_width;
     int height = screen_height;
+    const uint8_t* pixels = run.rgba.data();
     if (!text) {
-        same = run.last_was_13h && m.vga == run.last_vga && m.dac.entries == run.last_dac;
+        // Sharp in the page's rows: every row as tall as the others (the page repeats the
+        // columns a whole number of times itself).
+        const int rows = std::max(js_picture_rows(), screen_height);
+        same = run.last_was_13h && m.vga == run.last_vga && m.dac.entries == run.last_dac && rows == run.rows;
         if (!same) {
             run.last_vga = m.vga;
             run.last_dac = m.dac.entries;
             mode13h_to_rgba(m, run.rgba);
+            if (rows != run.rows) run.row_taps = sharp_scale_taps(screen_height, rows);
+            run.rows = rows;
+        }
+        if (rows != screen_height) {
+            if (!same) scale_rows_rgba(run.rgba, screen_width, run.row_taps, run.scaled);
+            pixels = run.scaled.data();
+            height = rows;
         }
         run.last_was_13h = true;
         run.last_picture.clear();
@@ -228,7 +248,7 @@ void present(WebRun& run, const Machine& m) {
         width = picture.width;
         height = picture.height;
     }
-    js_present(same ? nullptr : run.rgba.data(), width, height,
+    js_present(same ? nullptr : pixels, width, height,
                static_cast<double>(m.clock.now_us), static_cast<double>(m.clock.retraces));
 }
 

@@ -20,7 +20,7 @@
     state: 'loading', exitStatus: null, retrace: 0, shownUs: 0, scene: '', framesShown: 0,
     screenText: '', samplesPlayed: 0, underruns: 0, audio: 'none', startedAt: null, firstFrameAt: null,
     paused: false, word: '', volume: 100, muted: false, gain: 1, notices: [], lines: [], seeks: 0,
-    seeking: false, arrivedAt: null, showStartUs: null, totalUs: null, fit: false, endText: false,
+    seeking: false, arrivedAt: null, showStartUs: null, totalUs: null, fit: null, endText: false,
     generalMidi: '',
   };
   window.hollomerStatus = status;
@@ -72,20 +72,26 @@
   }
 
   // --- The picture's size. Whole steps of 320x240 (4:3) in device pixels, multiples of 5 where
-  // they fit (every mode 13h row as tall as the others), or the largest 4:3 picture (fit; F10).
+  // they fit (every mode 13h row as tall as the others), where such a step fills most of the
+  // room (90%); else, or when asked (F10, the button, --scaling=fit), the largest 4:3 picture.
   // The worker repeats each pixel to the next whole multiple of that size; the browser shrinks
   // it smoothly.
-  function pictureRect() {
+  function fitting() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.floor(window.innerWidth * ratio);
     const height = Math.floor(window.innerHeight * ratio);
     let step = Math.min(Math.floor(width / 320), Math.floor(height / 240));
     if (step >= 5) step -= step % 5;
-    if (status.fit || step < 1) {
-      const w = Math.min(width, Math.floor((height * 4) / 3));
-      return { width: w, height: Math.floor((w * 3) / 4), ratio };
-    }
-    return { width: 320 * step, height: 240 * step, ratio };
+    const fitWidth = Math.min(width, Math.floor((height * 4) / 3));
+    const fit = { width: fitWidth, height: Math.floor((fitWidth * 3) / 4), ratio };
+    const whole = { width: 320 * step, height: 240 * step, ratio };
+    return { fit, whole, wholeFitsWell: step >= 1 && whole.width >= 0.9 * fit.width };
+  }
+  // status.fit: true or false when chosen, null for whichever fits well.
+  const fitted = () => status.fit ?? !fitting().wholeFitsWell;
+  function pictureRect() {
+    const f = fitting();
+    return fitted() || f.whole.width === 0 ? f.fit : f.whole;
   }
   function layout() {
     const r = pictureRect();
@@ -126,6 +132,7 @@
   let restTimer = null;
   function wake() {
     controls.classList.remove('away');
+    drawTime();
     clearTimeout(restTimer);
     restTimer = setTimeout(rest, controlsRestMs);
   }
@@ -194,14 +201,19 @@
     drawTime();
   }
   let dragUs = null;
+  let drawn = '';
   function drawTime() {
+    // Nothing to draw while the controls are away (they are drawn again when they come).
+    if (controls.classList.contains('away') && dragUs === null) return;
     const total = status.totalUs;
     const us = dragUs ?? status.shownUs;
     const name = dragUs !== null ? sceneAt(dragUs) : status.scene;
     $('time').textContent = total ? `${clock(us)} / ${clock(total)}` : clock(us);
     $('scene-name').textContent = (name || '').replace(/_/g, ' ');
     if (!total) return;
-    const part = `${Math.min(100, (100 * us) / total)}%`;
+    const part = `${Math.min(100, (100 * us) / total).toFixed(2)}%`;
+    if (part === drawn) return;
+    drawn = part;
     $('timeline-done').style.width = part;
     $('timeline-knob').style.left = part;
     timeline.setAttribute('aria-valuenow', String(Math.round(us / 1e6)));
@@ -303,7 +315,7 @@
     button.addEventListener('click', () => sendKey(button.dataset.key));
   }
   function toggleScaling() {
-    status.fit = !status.fit;
+    status.fit = !fitted();
     $('scaling').setAttribute('aria-pressed', String(status.fit));
     layout();
   }
@@ -390,8 +402,8 @@
         lines.textContent = status.lines.join('\n');
         lines.hidden = false;
       }
-      status.fit = m.options.fit;
-      $('scaling').setAttribute('aria-pressed', String(status.fit));
+      status.fit = m.options.fit ? true : null;
+      $('scaling').setAttribute('aria-pressed', String(fitted()));
       volumeSlider.value = String(m.options.volume);
       status.state = 'ready';
       loadState.textContent = '';
@@ -410,7 +422,8 @@
       status.shownUs = m.shownUs;
       status.framesShown = m.framesShown;
       if (status.firstFrameAt === null && m.framesShown > 0) status.firstFrameAt = performance.now();
-      if (status.seeking && m.framesShown > 0) {
+      // The first picture of a seek's place.
+      if (status.seeking && status.arrivedAt > status.seekStartedAt) {
         status.seeking = false;
         status.shownAfterSeekAt = performance.now();
       }
@@ -425,6 +438,7 @@
     },
     scene(m) {
       status.scene = m.name;
+      pad.hidden = true;
       placeShow(m.name, m.retrace, m.vsyncMode);
       drawTime();
     },
@@ -432,6 +446,7 @@
       status.arrivedAt = performance.now();
       if (m.scene) {
         status.scene = m.scene;
+        pad.hidden = true;
         placeShow(m.scene, m.sceneRetrace, m.vsyncMode);
       }
     },
@@ -465,6 +480,7 @@
       $('mute').setAttribute('aria-label', m.muted ? 'Sound on' : 'Mute');
     },
     toggleScaling,
+    rendering(m) { canvas.classList.toggle('exact', m.pixelated); },
     // The General MIDI synthesizer and its soundfont loading (hollomer-gm.js): a line while
     // they load; a failure the run says itself.
     generalMidi(m) {
@@ -476,6 +492,10 @@
     ended(m) { ended(m.exitStatus); },
   };
 
+  if (location.protocol === 'file:') {
+    failed(new Error('the page must come from a web server (python3 -m http.server -d build-web/site, say), not from a file'));
+    return;
+  }
   const worker = new Worker('hollomer-worker.js');
   worker.onmessage = (e) => workerHandlers[e.data.type](e.data);
   worker.onerror = (e) => failed(new Error(e.message || 'the demo\'s worker failed'));
@@ -549,7 +569,9 @@
   }
 
   startButton.addEventListener('click', () => {
-    if (status.state !== 'ready') return;
+    // A click while the demo still loads starts it once it is there.
+    if (status.state !== 'ready' && status.state !== 'loading') return;
+    if (startButton.getAttribute('aria-disabled') === 'true' && status.state === 'loading') return;
     // Fullscreen must be asked for in the click itself.
     if (options.fullscreen) toggleFullscreen();
     run().catch(failed);
@@ -559,12 +581,9 @@
     holdAt = null;
     run().catch(failed);
   });
-  if (location.protocol === 'file:') {
-    failed(new Error('the page must be served by a web server (see the README: python3 -m http.server -d site)'));
-  }
 
   // Offline play after the first visit, and an installable app.
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  if ('serviceWorker' in navigator) {
     window.addEventListener('load', () => {
       navigator.serviceWorker.register('hollomer-sw.js').catch(() => {});
     });

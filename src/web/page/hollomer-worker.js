@@ -73,10 +73,27 @@
     postMessage({ type: 'shown', ...shown });
   }
 
-  // The picture drawn onto the canvas: each pixel repeated the smallest whole number of times
-  // that reaches the size the page shows it at (the page then shrinks it smoothly, when it is
-  // not that size already), so that every row and column is as wide as the others.
+  // A mode 13h picture comes in the rows the page shows it in, when its width is a whole
+  // multiple of 320: the browser then only repeats its columns (pixelated).
+  const exactRows = () => (target.width > 0 && target.width % 320 === 0 && target.height >= 200 ? target.height : 200);
+  let pixelated = null;
+  function setPixelated(on) {
+    if (on !== pixelated) postMessage({ type: 'rendering', pixelated: on });
+    pixelated = on;
+  }
+
+  // The picture drawn onto the canvas: as it comes when it has the rows asked for, else each
+  // pixel repeated the smallest whole number of times that reaches the size the page shows it
+  // at (the page then shrinks it smoothly, when it is not that size already), so that every
+  // row and column is as wide as the others.
   function draw(image) {
+    if (image.width === 320 && image.height === exactRows()) {
+      if (canvas.width !== image.width || canvas.height !== image.height) { canvas.width = image.width; canvas.height = image.height; }
+      context2d.putImageData(image, 0, 0);
+      setPixelated(true);
+      return;
+    }
+    setPixelated(false);
     const across = Math.max(1, Math.ceil(target.width / image.width));
     const down = Math.max(1, Math.ceil(target.height / image.height));
     const width = image.width * across;
@@ -185,6 +202,7 @@
     generationStartUs = startUs;
     sentEndUs = startUs;
     report = null;
+    statusDue = false;
     sendToWorklet({ type: 'restart', generation });
     // The pictures of the run left are not shown; the one on the canvas stays until the next.
     for (const frame of frames.splice(0)) if (frame.image) giveImage(frame.image);
@@ -204,6 +222,7 @@
 
   const host = {
     heardUs,
+    pictureRows: exactRows,
     horizonUs() {
       if (headless) return Infinity;
       return heardUs() + (soundPort ? bufferUs : 0);

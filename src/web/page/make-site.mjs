@@ -10,7 +10,7 @@
 // demo as WebAssembly (hollomer.js, put before the worker's script with hollomer-gm.js, and
 // hollomer.wasm); from
 // NATIVE-BUILD: the archive, the icons and the preview picture (the title picture, by the
-// archive tool), and the time line of the scenes (hollomer-timeline.json: the retrace of every
+// archive tool, scaled to 1600x1200 by ImageMagick), and the time line of the scenes (hollomer-timeline.json: the retrace of every
 // scene's start and of the end, from the show's start, for each retrace policy, from headless
 // runs of the native program). General MIDI's files, which the page fetches only when the run
 // sends MIDI (and the service worker keeps only then): FluidSynth as WebAssembly and its
@@ -49,7 +49,9 @@ const scratch = mkdtempSync(path.join(tmpdir(), 'hollomer-site-'));
 try {
   execFileSync(path.join(nativeBuild, 'tools/icon/hollomer-icon'), [archive, scratch, '32', '192', '512']);
   for (const size of [32, 192, 512]) copyFileSync(path.join(scratch, `hollomer-${size}.png`), out(`icon-${size}.png`));
-  execFileSync(path.join(nativeBuild, 'tools/archive/hollomer-archive'), ['extract', archive, 'TITLE.GFX', out('preview.png')]);
+  // The title picture at 4:3, every pixel 5 x 6 (ImageMagick).
+  execFileSync(path.join(nativeBuild, 'tools/archive/hollomer-archive'), ['extract', archive, 'TITLE.GFX', path.join(scratch, 'title.png')]);
+  execFileSync('convert', [path.join(scratch, 'title.png'), '-scale', '500%x600%', `PNG8:${out('preview.png')}`]);
 
   const modes = {};
   for (const vsync of [0, 1, 2, 3]) {
