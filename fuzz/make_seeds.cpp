@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
         seed("greetings", "one-line", with_prefix(1, with_prefix(0, Bytes(28, 'a'))));
         for (const auto& e : archive.entries)
             if (e.name.ends_with(".PAL")) seed("palette", e.name, e.data);
+        const std::string kept = "# What hollomer keeps between runs (it writes this file itself).\nvolume=70\n";
+        seed("kept_state", "volume", Bytes(kept.begin(), kept.end()));
 
         // The tool's forms: each target's entry written out in its form, and its bytes.
         const auto count = static_cast<uint8_t>(hollomer::fuzz::form_target_count);

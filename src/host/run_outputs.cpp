@@ -51,15 +51,19 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
     return true;
 }
 
-void attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs) {
-    if (!front_end.capture_keys) return;
-    KeyCaptureOutput keys = key_capture_output();
+std::shared_ptr<KeyCapture> attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs,
+                                               std::function<void(const std::string& line)> say,
+                                               std::function<void(const std::string& file)> saved) {
+    if (!front_end.capture_keys) return nullptr;
+    KeyCaptureOutput keys = key_capture_output(".", std::move(say), front_end.record_keys);
     std::shared_ptr<KeyCapture> capture = keys.capture;
     outputs.push_back(std::move(keys.output));
-    front_end.on_screenshot_key = [capture](const Machine& m, int width, int height) {
-        capture_screenshot(*capture, m, width, height);
+    front_end.on_screenshot_key = [capture, saved = std::move(saved)](const Machine& m, int width, int height) {
+        const std::string file = capture_screenshot(*capture, m, width, height);
+        if (!file.empty() && saved) saved(file);
     };
-    front_end.on_record_key = [capture](const Machine& m) { toggle_recording(*capture, m); };
+    if (front_end.record_keys) front_end.on_record_key = [capture](const Machine& m) { toggle_recording(*capture, m); };
+    return capture;
 }
 
 SoundListener sound_for_outputs(std::vector<RunOutput>& outputs) {

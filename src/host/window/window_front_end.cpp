@@ -59,6 +59,7 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     session->front_end = front_end.get();
     front_end->name = "window";
     front_end->capture_keys = true;
+    front_end->record_keys = true;
     front_end->present = [session](const Machine& m) {
         stop_if_asked();
         sdl_window_present(session->window, m, retrace_number_at(m.clock.now_us));
@@ -81,6 +82,7 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     front_end->toggle_scaling = [session] {
         const Machine& m = pc();
         sdl_window_set_fit(session->window, m, retrace_number_at(m.clock.now_us), !session->window.fit);
+        return session->window.fit;
     };
     front_end->close = [session](const Machine&, int) {
         sdl_window_close(session->window);

@@ -361,13 +361,20 @@ TEST(TerminalFrame, TextInATerminalSmallerThan80x25SaysSoAndShrinksTheScreen) {
     EXPECT_EQ(full.cells[0].background, terminal_ansi(4));
 }
 
-TEST(TerminalFrame, StatusGoesInTheBottomRow) {
+TEST(TerminalFrame, FeedbackGoesInTheBottomRowOverThePicture) {
     auto m = std::make_unique<Machine>();
     m->mode = DisplayMode::mode13h;
-    TerminalGrid grid = compose_terminal_grid(*m, {20, 6}, TerminalColours::truecolor);
-    overlay_status(grid, "paused");
-    EXPECT_EQ(row_text(grid, 5), U" paused             ");
-    EXPECT_EQ(grid.cells[5 * 20 + 1].background, terminal_ansi(7));
+    TerminalGrid grid = compose_terminal_grid(*m, {40, 6}, TerminalColours::truecolor);
+    const TerminalGrid picture = grid;
+    Feedback feedback;
+    feedback.state = "paused";
+    feedback.message = "volume 70";
+    overlay_feedback(grid, feedback_cells(feedback, 40, 6, FeedbackLayout::status_row, false));
+    EXPECT_EQ(row_text(grid, 5), U" paused  volume 70                      ");
+    EXPECT_EQ(grid.cells[5 * 40 + 1].background, terminal_ansi(7));
+    // The rest of the bottom row, and the rows above, are the picture's.
+    EXPECT_EQ(grid.cells[5 * 40 + 30], picture.cells[5 * 40 + 30]);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(row_text(grid, r), row_text(picture, r));
 }
 
 }  // namespace
