@@ -51,7 +51,11 @@ int draw_piece(Painter& p, int column, int row, const Piece& piece, int end) {
 }
 
 Piece state_piece(const Feedback& f) { return {f.state, Colour::black, Colour::grey}; }
-Piece message_piece(const Feedback& f) { return {f.message, Colour::white, Colour::shade}; }
+// (A seek's scene is said once where we are says it too.)
+Piece message_piece(const Feedback& f) {
+    if (f.where && f.message == f.where->scene) return {"", Colour::white, Colour::shade};
+    return {f.message, Colour::white, Colour::shade};
+}
 Piece recording_piece(const Feedback& f) { return {f.recording, Colour::white, Colour::red}; }
 Piece where_piece(const WhereWeAre& w) {
     return {w.time.empty() ? w.scene : w.scene + "  " + w.time, Colour::white, Colour::shade};
