@@ -89,10 +89,13 @@ void open_test_archive(const TempDir& dir, const std::vector<TestEntry>& entries
     if (!dos_open(run_state().archive, "HOLLOMER.BIN", error)) throw std::runtime_error(error);
 }
 
-std::string built_or_small_demo(const TempDir& dir) {
-    const std::string built = HOLLOMER_BUILD_DIR;
+bool demo_built() {
     struct stat st {};
-    if (::stat((built + "/HOLLOMER.BIN").c_str(), &st) == 0 && st.st_size > 0) return built;
+    return ::stat(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN", &st) == 0 && st.st_size > 0;
+}
+
+std::string built_or_small_demo(const TempDir& dir) {
+    if (demo_built()) return HOLLOMER_BUILD_DIR;
     std::vector<uint8_t> screen(4000, 0x17);
     dir.write("HOLLOMER.BIN", build_archive({{"DEMOFONT.BMF", tiny_font_entry()}, {"CONFIG.SCR", screen}, {"END.SCR", screen}}));
     return dir.path();

@@ -40,6 +40,9 @@ private:
 // it as the run-wide archive.
 void open_test_archive(const TempDir& dir, const std::vector<TestEntry>& entries);
 
+// The built demo's archive is there (in the build directory), for whole runs of the show.
+bool demo_built();
+
 // The directory of the built archive when there is one, else dir with a small archive in it
 // (the font and the two text screens), for whole runs of the program.
 std::string built_or_small_demo(const TempDir& dir);

@@ -8,6 +8,7 @@
 #include "host/sound/alsa_midi_port.h"
 #include "host/sound/midi_synth.h"
 #include "host/sound/realtime_audio.h"
+#include "host/sound/seek_sound.h"
 #include "host/sound/sound_files.h"
 #include "host/sound/sound_renderer.h"
 #include "host/sound/wav_render_thread.h"
@@ -27,14 +28,7 @@ struct AudioSession {
     std::optional<std::string> soundfont;
     bool fast_opl = false;
     RealtimeAudioPtr realtime;
-    // While a seek catches up, the device's next renderer, fed here on the demo thread.
-    std::unique_ptr<SoundRenderer> realtime_catch_up;
-    bool catching_up = false;
-    // The MIDI file's time line is the one heard: after a seek it goes on where it was.
-    int64_t midi_file_offset_us = 0;
-    int64_t heard_until_us = 0;            // the heard time line where the last run was left
-    std::vector<SoundEvent> held_midi;     // set-up messages of a catch-up, for the file and port
-    std::vector<SoundEvent> caught_events; // every event of a catch-up, rendered when it arrives
+    SeekSound seek;                        // a seek's catch-up and the heard time line
     float gain = 1.0f;
     AlsaMidiPortPtr midi_port;
     WavFile* wav = nullptr;
@@ -47,16 +41,19 @@ struct AudioSession {
 
 namespace {
 
-// A seek makes sound for this long before its target (see sound_catch_up): the notes sounding
-// there have reached their level.
-constexpr int64_t catch_up_settle_us = 3'000'000;
-
 std::unique_ptr<SoundRenderer> make_renderer(const AudioSession& s, bool low_latency) {
     auto r = std::make_unique<SoundRenderer>();
     r->soundfont = s.soundfont;
     r->fast_opl = s.fast_opl;
     r->low_latency = low_latency;
     return r;
+}
+
+// A seek begins while the device plays: it is silent until the seek arrives, when its next
+// renderer takes over.
+void hold_device(AudioSession& s) {
+    realtime_audio_hold(*s.realtime);
+    s.seek.device_renderer = make_renderer(s, true);
 }
 
 void open_device(AudioSession& s) {
@@ -66,33 +63,22 @@ void open_device(AudioSession& s) {
     if (!s.realtime && s.notice) s.notice("no audio device (" + why + "); playing silently");
     if (s.realtime) realtime_audio_set_gain(*s.realtime, s.gain);
     // Opened by a seek's first sound (--start): silent until it arrives, as a seek later is.
-    if (s.realtime && s.catching_up) {
-        realtime_audio_hold(*s.realtime);
-        s.realtime_catch_up = make_renderer(s, true);
-    }
-}
-
-// A message that sets a MIDI channel up rather than playing a note: what a synthesizer must
-// have had for the notes after a seek to sound as in an unbroken run.
-bool sets_up(const SoundEvent& e) {
-    if (e.kind != SoundEventKind::midi_message || e.midi.empty()) return true;
-    const uint8_t kind = e.midi[0] & 0xF0;
-    return kind != 0x80 && kind != 0x90 && kind != 0xA0;
+    if (s.realtime && s.seek.catching_up) hold_device(s);
 }
 
 void deliver(AudioSession& s, SoundEvent&& event) {
     const bool midi = event.kind != SoundEventKind::opl_register;
     if (s.real_time && !s.realtime_tried) open_device(s);
-    if (s.catching_up) {
+    if (s.seek.catching_up) {
         // Every event reaches the renderers, so that what sounds after the seek is what an
         // unbroken run would sound; nothing of it is heard or written.
-        if (midi && sets_up(event) && (s.midi_recording || s.midi_port)) s.held_midi.push_back(event);
-        if (s.wav_render || s.realtime_catch_up) s.caught_events.push_back(std::move(event));
+        seek_sound_keep(s.seek, std::move(event), s.wav_render || s.seek.device_renderer,
+                        s.midi_recording || s.midi_port);
         return;
     }
     if (midi && s.midi_recording) {
         s.midi_recording->messages.push_back(event);
-        s.midi_recording->messages.back().time_us += s.midi_file_offset_us;
+        s.midi_recording->messages.back().time_us = seek_heard_time_us(s.seek, event.time_us);
     }
     if (midi && s.midi_port && event.kind == SoundEventKind::midi_message) alsa_midi_send(*s.midi_port, event.midi);
     if (s.realtime) realtime_audio_queue(*s.realtime, event);
@@ -159,7 +145,7 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
     if (files.port_log.is_open()) {
         port_log_open(s->port_log, std::move(files.port_log));
         s->hardware->on_access = [session = s.get()](int64_t t, bool out, uint16_t port, uint8_t v) {
-            if (!session->catching_up) port_log_access(session->port_log, t, out, port, v);
+            if (!session->seek.catching_up) port_log_access(session->port_log, t, out, port, v);
         };
     }
     s->hardware->sink = [session = s.get()](SoundEvent&& event) { deliver(*session, std::move(event)); };
@@ -184,19 +170,13 @@ void set_audio_paused(AudioSession& s, bool paused) {
 
 void restart_audio_session(AudioSession& s, int64_t left_at_us) {
     // What was heard ends at left_at_us: the WAV gets every frame before it and no more.
-    if (s.wav_render) wav_render_restart(*s.wav_render, left_at_us, !s.catching_up);
-    if (!s.catching_up) s.heard_until_us = left_at_us + s.midi_file_offset_us;
-    if (s.realtime) {
-        realtime_audio_hold(*s.realtime);
-        s.realtime_catch_up = make_renderer(s, true);
-    }
+    if (s.wav_render) wav_render_restart(*s.wav_render, left_at_us, !s.seek.catching_up);
+    seek_sound_leave(s.seek, left_at_us);
+    if (s.realtime) hold_device(s);
     // Notes sounding on a synthesizer behind the port would hang: all off, on every channel.
     if (s.midi_port)
         for (uint8_t channel = 0; channel < 16; ++channel)
             alsa_midi_send(*s.midi_port, {static_cast<uint8_t>(0xB0 | channel), 123, 0});
-    s.held_midi.clear();
-    s.caught_events.clear();
-    s.catching_up = true;
     const SoundHardwareConfig config = s.hardware->config;
     auto sink = std::move(s.hardware->sink);
     auto on_access = std::move(s.hardware->on_access);
@@ -208,32 +188,32 @@ void restart_audio_session(AudioSession& s, int64_t left_at_us) {
 }
 
 void audio_session_caught_up(AudioSession& s, int64_t now_us) {
-    if (!s.catching_up) return;
-    s.catching_up = false;
+    SeekSound& seek = s.seek;
+    if (!seek.catching_up) return;
+    seek_sound_arrive(seek, now_us);
     if (s.wav_render)
-        wav_render_caught_up(*s.wav_render, s.realtime_catch_up ? s.caught_events : std::move(s.caught_events), now_us,
-                             catch_up_settle_us);
-    s.midi_file_offset_us = s.heard_until_us - now_us;
-    for (auto& e : s.held_midi) {
+        wav_render_caught_up(*s.wav_render, seek.device_renderer ? seek.events : std::move(seek.events), now_us,
+                             seek_settle_us);
+    for (auto& e : seek.set_up_midi) {
         if (s.midi_port && e.kind == SoundEventKind::midi_message) alsa_midi_send(*s.midi_port, e.midi);
         if (s.midi_recording) {
             s.midi_recording->messages.push_back(std::move(e));
-            s.midi_recording->messages.back().time_us = s.heard_until_us;
+            s.midi_recording->messages.back().time_us = seek.heard_until_us;
         }
     }
-    s.held_midi.clear();
-    if (s.realtime && s.realtime_catch_up) {
+    seek.set_up_midi.clear();
+    if (s.realtime && seek.device_renderer) {
         // The renderer is caught up to now_us; the device plays emulated time now_us - lag
         // from now on and takes its sound up from there.
-        sound_catch_up(*s.realtime_catch_up, s.caught_events, now_us, catch_up_settle_us);
-        sound_skip_output(*s.realtime_catch_up, output_frame_at(now_us - realtime_audio_lag_us));
-        realtime_audio_restart(*s.realtime, std::move(s.realtime_catch_up), pc().clock.wall_start);
+        sound_catch_up(*seek.device_renderer, seek.events, now_us, seek_settle_us);
+        sound_skip_output(*seek.device_renderer, output_frame_at(now_us - realtime_audio_lag_us));
+        realtime_audio_restart(*s.realtime, std::move(seek.device_renderer), pc().clock.wall_start);
     }
-    s.realtime_catch_up.reset();
-    s.caught_events.clear();
+    seek.device_renderer.reset();
+    seek.events.clear();
 }
 
-int64_t heard_time_us(const AudioSession& s, int64_t run_us) { return run_us + s.midi_file_offset_us; }
+int64_t heard_time_us(const AudioSession& s, int64_t run_us) { return seek_heard_time_us(s.seek, run_us); }
 
 bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
     s.hardware->sink = nullptr;
@@ -250,13 +230,15 @@ bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
     };
     if (s.wav_render) {
         // A seek that never arrived has heard nothing since it began.
-        wav_render_finish(*s.wav_render, pc().clock.now_us, !s.catching_up, problems);
+        wav_render_finish(*s.wav_render, pc().clock.now_us, !s.seek.catching_up, problems);
         s.wav_render.reset();
     }
     if (s.wav) {
         WavFile* wav = std::exchange(s.wav, nullptr);
         if (!wav_close(wav, error)) failed();
     }
+    if (s.midi_recording)
+        s.midi_recording->end_us = s.seek.catching_up ? s.seek.heard_until_us : heard_time_us(s, pc().clock.now_us);
     if (s.midi_recording && !write_output_bytes(s.midi_file, standard_midi_file(*s.midi_recording), error))
         failed();
     if (s.port_log.file && !port_log_close(s.port_log, error)) failed();

@@ -4,6 +4,39 @@
 //
 // The sound side of a session: puts the emulated sound hardware on the bus and sends what it
 // makes to the audio device, the MIDI synthesizer or port, and the files asked for.
+//
+// The map. The emulated sound hardware (platform/sound_hardware.h) stamps every FM register
+// write and every MIDI message with the emulated time of the run and hands it to deliver() in
+// audio_session.cpp, which sends it on.
+//
+// Threads (four kinds; a run has three at most, as the resampler's runs only headless and the
+// device's only in real time):
+//   demo        the emulated PC and deliver(); writes the MIDI port (alsa_midi_port) and the
+//               port log, keeps the MIDI file's messages, and catches the device's renderer up
+//               after a seek.
+//   WAV         wav_render_thread: the files' renderer, fed in order through a queue of steps
+//               (events, level changes, seeks; handed over in batches). Writes the WAV and
+//               hands the same frames to the listener (the video, a window's recording).
+//   resampler   the WAV renderer's FM resampler, apart from it (a queue of chip blocks in,
+//               48,000 Hz frames out; opl_renderer.cpp).
+//   device      SDL's audio callback (realtime_audio): the device's renderer, fed through a
+//               mutex-guarded vector the demo thread appends to.
+// Renderers (SoundRenderer, up to three): the WAV's (on the WAV thread), the device's (on the
+// callback) and, during a seek, the device's next one (SeekSound::device_renderer, on the demo
+// thread). Each mixes at 48,000 Hz an FM source (OplRenderer: Nuked OPL3 or the MAME core at
+// the chip's rate, the card's DC-blocking coupling, libsoxr) and a MIDI source (MidiSynth:
+// FluidSynth), each started by its first event and mixed at its level (sound_levels.h).
+// An event's way:
+//   to the speaker    deliver -> realtime_audio_queue -> (callback) sound_apply at its emulated
+//                     time, played at wall time + realtime_audio_lag_us, at the level set.
+//   to the WAV        deliver -> wav_render_event -> (WAV thread) sound_apply, sound_take, the
+//                     level from its own moment of the run on -> wav_write (16-bit).
+//   to the MIDI file  deliver -> MidiRecording at heard time -> standard_midi_file at the end.
+//   to the video      the WAV thread's frames -> the listener -> RunOutput::on_sound; the
+//                     picture is placed by heard_time_us (the session).
+// A seek (SeekSound in seek_sound.h): restart_audio_session leaves the time line (the WAV's
+// renderer ends there, the device holds), every event is kept until audio_session_caught_up,
+// where each renderer takes them at once through sound_catch_up.
 #pragma once
 
 #include <cstddef>

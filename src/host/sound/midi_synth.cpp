@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+
+#include "host/sound/sound_levels.h"
 
 namespace hollomer {
 
@@ -14,6 +17,7 @@ struct MidiSynth {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     int64_t frames = 0;
+    float level = 1.0f;
     SampleQueue output;
 };
 
@@ -46,13 +50,17 @@ void ignore_log(int, const char*, void*) {}
 
 }  // namespace
 
+std::optional<std::string> find_soundfont_named(std::string_view file_name) {
+    for (const auto& dir : data_directories())
+        for (const char* sub : {"/sounds/sf2/", "/soundfonts/"})
+            if (const std::string path = dir + sub + std::string(file_name); is_file(path)) return path;
+    return std::nullopt;
+}
+
 std::optional<std::string> find_soundfont(const std::optional<std::string>& given) {
     if (given) return is_file(*given) ? given : std::nullopt;
-    const auto dirs = data_directories();
     for (const char* name : {"FluidR3_GM.sf2", "TimGM6mb.sf2"})
-        for (const auto& dir : dirs)
-            for (const char* sub : {"/sounds/sf2/", "/soundfonts/"})
-                if (is_file(dir + sub + name)) return dir + sub + name;
+        if (auto path = find_soundfont_named(name)) return path;
     return std::nullopt;
 }
 
@@ -90,6 +98,10 @@ MidiSynthPtr make_midi_synth(const std::string& soundfont, std::string& why_not)
         why_not = "cannot load the soundfont " + soundfont;
         return nullptr;
     }
+    // Known by the file's own name, also through a link (Debian's default-GM.sf2).
+    std::error_code error;
+    const auto file = std::filesystem::canonical(soundfont, error);
+    s->level = level_factor(soundfont_level_db(error ? soundfont : file.string()));
     return s;
 }
 
@@ -147,6 +159,7 @@ int64_t midi_synth_skip_to(MidiSynth& s, int64_t end, bool keep_effects_in_step)
 }
 
 int64_t midi_synth_frames(const MidiSynth& s) { return s.frames; }
+float midi_synth_level(const MidiSynth& s) { return s.level; }
 SampleQueue& midi_synth_output(MidiSynth& s) { return s.output; }
 
 }  // namespace hollomer

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/sound/sample_queue.h"
@@ -18,6 +19,8 @@ namespace hollomer {
 // from the sounds/sf2 and soundfonts folders of the XDG data directories (default
 // /usr/local/share, /usr/share). nullopt when none is there.
 std::optional<std::string> find_soundfont(const std::optional<std::string>& given);
+// The soundfont of that file name in those folders, when one is there.
+std::optional<std::string> find_soundfont_named(std::string_view file_name);
 
 struct MidiSynth;
 struct MidiSynthDeleter {
@@ -37,6 +40,8 @@ void midi_synth_send(MidiSynth& s, const std::vector<uint8_t>& message);
 // chorus's modulation stands where it would; else none is made.
 int64_t midi_synth_skip_to(MidiSynth& s, int64_t end, bool keep_effects_in_step);
 int64_t midi_synth_frames(const MidiSynth& s);
+// The level its output is mixed at (see sound_levels.h), as a factor.
+float midi_synth_level(const MidiSynth& s);
 SampleQueue& midi_synth_output(MidiSynth& s);
 
 }  // namespace hollomer

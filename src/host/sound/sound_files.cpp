@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "host/sound/sound_renderer.h"
@@ -96,33 +97,49 @@ void wav_discard(WavFile* wav) {
     delete wav;
 }
 
+namespace {
+
+constexpr uint8_t general_midi_system_on[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+
+// The message as a Standard MIDI File event carries it (status first; a system exclusive one
+// whole), or nothing.
+std::span<const uint8_t> as_file_event(const SoundEvent& e) {
+    if (e.kind != SoundEventKind::midi_message || e.midi.empty()) return {};
+    const uint8_t status = e.midi[0];
+    if (status >= 0x80 && status < 0xF0) return e.midi;
+    if (status == 0xF0) return e.midi;
+    if (status == 0xFF) return general_midi_system_on;
+    return {};
+}
+
+}  // namespace
+
 std::vector<uint8_t> standard_midi_file(const MidiRecording& recording) {
     std::vector<uint8_t> track;
     // Tempo: 1,000,000 us per quarter note.
     track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
     put_be(track, 1000000, 3);
     int64_t last_tick = 0;
+    auto put_delta = [&](int64_t tick) {
+        put_variable_length(track, static_cast<uint32_t>(std::max(tick, last_tick) - last_tick));
+        last_tick = std::max(tick, last_tick);
+    };
     for (const SoundEvent& e : recording.messages) {
-        if (e.midi.empty()) continue;
-        const int64_t tick = e.time_us / midi_file_us_per_tick;
-        put_variable_length(track, static_cast<uint32_t>(tick - last_tick));
-        last_tick = tick;
-        const uint8_t status = e.midi[0];
-        if (e.kind == SoundEventKind::midi_message && status >= 0x80 && status < 0xF0) {
-            track.insert(track.end(), e.midi.begin(), e.midi.end());
-        } else if (e.kind == SoundEventKind::midi_message && status == 0xF0) {
+        const std::span<const uint8_t> event = as_file_event(e);
+        if (event.empty()) continue;
+        put_delta(e.time_us / midi_file_us_per_tick);
+        if (event[0] == 0xF0) {
             track.push_back(0xF0);
-            put_variable_length(track, static_cast<uint32_t>(e.midi.size() - 1));
-            track.insert(track.end(), e.midi.begin() + 1, e.midi.end());
+            put_variable_length(track, static_cast<uint32_t>(event.size() - 1));
+            track.insert(track.end(), event.begin() + 1, event.end());
         } else {
-            // System Reset, other system bytes and data bytes without a status cannot stand as
-            // events of their own in a file; an escape sends them as they were.
-            track.push_back(0xF7);
-            put_variable_length(track, static_cast<uint32_t>(e.midi.size()));
-            track.insert(track.end(), e.midi.begin(), e.midi.end());
+            track.insert(track.end(), event.begin(), event.end());
         }
     }
-    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+    // End of track where the run ended: a player plays the whole run, the silence after the
+    // last note too.
+    put_delta(recording.end_us / midi_file_us_per_tick);
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
     std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
     put_be(file, midi_file_ticks_per_quarter, 2);
     file.insert(file.end(), {'M', 'T', 'r', 'k'});

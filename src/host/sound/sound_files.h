@@ -25,9 +25,15 @@ bool wav_close(WavFile* wav, std::string& error);
 void wav_discard(WavFile* wav);
 
 // The MIDI bytes with their times, kept until the end and then written as a format 0 Standard
-// MIDI File: 10,000 ticks per quarter note at 1,000,000 us per quarter (a tick is 100 us).
+// MIDI File: 10,000 ticks per quarter note at 1,000,000 us per quarter (a tick is 100 us). The
+// file holds what a General MIDI synthesizer makes of the bytes in a form every player reads:
+// the channel messages and system exclusive messages as they are, a System Reset as the
+// General MIDI System On message (F0 7E 7F 09 01 F7, which resets a General MIDI synthesizer
+// the same way), and nothing of the bytes a synthesizer does nothing with (a data byte with
+// no status, the other system messages). The wire bytes themselves are the port log's.
 struct MidiRecording {
     std::vector<SoundEvent> messages;
+    int64_t end_us = 0;            // the track ends here (the run's end), or at its last message
 };
 inline constexpr int midi_file_ticks_per_quarter = 10000;
 inline constexpr int64_t midi_file_us_per_tick = 100;

@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "host/sound/sound_levels.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,6 +28,7 @@ void start_opl(SoundRenderer& r, int64_t time_us) {
     }
     r.opl_chip_offset = opl_sample_at(time_us);
     r.opl_source.first_frame = output_frame_at(time_us);
+    r.opl_source.level = level_factor(r.fast_opl ? fast_fm_level_db : nuked_fm_level_db);
 }
 
 void start_synth(SoundRenderer& r, int64_t time_us) {
@@ -64,7 +67,8 @@ void add_source(SoundSource& s, SampleQueue& data, float* out, int64_t mixed, si
     const size_t count = std::min(frames - static_cast<size_t>(skip), data.size() / 2);
     const float* in = data.data();
     float* o = out + 2 * skip;
-    for (size_t i = 0; i < 2 * count; ++i) o[i] += in[i];
+    const float level = s.level;
+    for (size_t i = 0; i < 2 * count; ++i) o[i] += level * in[i];
     data.drop(2 * count);
     s.first_frame += static_cast<int64_t>(count);
 }
@@ -75,6 +79,7 @@ void sound_adopt_synth(SoundRenderer& r, MidiSynthPtr synth, int64_t time_us) {
     r.synth = std::move(synth);
     r.synth_origin = output_frame_at(time_us);
     r.synth_source.first_frame = r.synth_origin;
+    r.synth_source.level = midi_synth_level(*r.synth);
 }
 
 void sound_advance(SoundRenderer& r, int64_t time_us) {
@@ -237,6 +242,7 @@ size_t sound_take(SoundRenderer& r, float* out, size_t max_frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     if (r.opl) add_source(r.opl_source, opl_output(*r.opl), out, r.mixed, frames);
     if (r.synth) add_source(r.synth_source, midi_synth_output(*r.synth), out, r.mixed, frames);
+    for (size_t i = 0; i < 2 * frames; ++i) out[i] = limit_peak(out[i]);
     r.mixed += static_cast<int64_t>(frames);
     return frames;
 }

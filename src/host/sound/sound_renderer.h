@@ -22,6 +22,7 @@ namespace hollomer {
 
 struct SoundSource {
     int64_t first_frame = 0;      // output frame of the first frame its queue holds
+    float level = 1.0f;           // the factor it is mixed at (sound_levels.h)
 };
 
 struct SoundRenderer {
@@ -63,7 +64,9 @@ void sound_catch_up(SoundRenderer& r, std::span<const SoundEvent> events, int64_
 // What would come before output frame `frame` is never taken: the next take starts there.
 void sound_skip_output(SoundRenderer& r, int64_t frame);
 // Take up to max_frames mixed frames (interleaved stereo) into out; returns how many. After
-// sound_finish every frame is ready.
+// sound_finish every frame is ready. Each source is mixed at its level; a peak above -1 dBFS
+// (which no source of ours reaches, but another soundfont may) is bent towards full scale
+// instead of clipping (limit_peak in sound_levels.h).
 size_t sound_take(SoundRenderer& r, float* out, size_t max_frames);
 // Frames that sound_take would give now.
 int64_t sound_ready_frames(const SoundRenderer& r);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/machine.h"
+
 namespace hollomer {
 
 int largest_scale_that_fits(int width, int height) {
@@ -33,10 +35,6 @@ PictureRect centred_picture(int output_width, int output_height, int scale) {
     return r;
 }
 
-}  // namespace hollomer
-
-namespace hollomer {
-
 PictureRect fitted_picture(int output_width, int output_height) {
     PictureRect r;
     r.width = std::max(std::min(output_width, output_height * 4 / 3), 0);
@@ -44,6 +42,20 @@ PictureRect fitted_picture(int output_width, int output_height) {
     r.x = (output_width - r.width) / 2;
     r.y = (output_height - r.height) / 2;
     return r;
+}
+
+WindowPicture window_picture(int output_width, int output_height, bool fit, bool fullscreen) {
+    WindowPicture p;
+    if (!fit) {
+        p.rect = centred_picture(output_width, output_height, fullscreen ? preferred_scale(output_width, output_height) : 0);
+        return p;
+    }
+    p.rect = fitted_picture(output_width, output_height);
+    const bool whole_step = p.rect.width % picture_step_width == 0 && p.rect.height % picture_step_height == 0;
+    if (!whole_step)
+        p.shrunk_from = Mode13hMultiple{(p.rect.width + screen_width - 1) / screen_width,
+                                        (p.rect.height + screen_height - 1) / screen_height};
+    return p;
 }
 
 }  // namespace hollomer

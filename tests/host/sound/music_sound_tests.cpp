@@ -278,8 +278,10 @@ TEST(SoundFiles, MidiPlaysThroughTheSynthesizerAndIsRecorded) {
     ASSERT_GT(smf.size(), 22u);
     EXPECT_EQ(std::string(smf.begin(), smf.begin() + 4), "MThd");
     EXPECT_EQ(std::vector<uint8_t>(smf.begin() + 8, smf.begin() + 14), (std::vector<uint8_t>{0, 0, 0, 1, 0x27, 0x10}));
-    const std::vector<uint8_t> reset_escape = {0xF7, 0x01, 0xFF, 0x00, 0xF7, 0x01, 0x3F};
-    EXPECT_NE(std::search(smf.begin(), smf.end(), reset_escape.begin(), reset_escape.end()), smf.end());
+    // The System Reset and the stray data byte that follows it at the start, as a file carries
+    // them: the General MIDI reset, and nothing.
+    const std::vector<uint8_t> general_midi_reset = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x00, 0xC0};
+    EXPECT_NE(std::search(smf.begin(), smf.end(), general_midi_reset.begin(), general_midi_reset.end()), smf.end());
     const std::vector<uint8_t> note_on = {0x90, 76, 0x7F};
     EXPECT_NE(std::search(smf.begin(), smf.end(), note_on.begin(), note_on.end()), smf.end());
 

@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sndfile.h>
-
-#include <sys/stat.h>
-
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -23,14 +19,12 @@
 #include "platform/clock.h"
 #include "support/run_helpers.h"
 #include "support/test_archive.h"
+#include "support/wav_samples.h"
 
 namespace hollomer {
 namespace {
 
-bool demo_built() {
-    struct stat st {};
-    return ::stat(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN", &st) == 0 && st.st_size > 0;
-}
+using testing::demo_built;
 
 std::vector<std::string> lines_of(const std::string& path) {
     std::istringstream in(testing::read_text_file(path));
@@ -56,17 +50,6 @@ std::vector<SceneLine> scene_lines(const std::vector<std::string>& log) {
         scenes.push_back(s);
     }
     return scenes;
-}
-
-std::vector<int16_t> read_wav(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    std::vector<int16_t> samples;
-    if (!f) return samples;
-    samples.resize(static_cast<size_t>(info.frames * info.channels));
-    sf_read_short(f, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(f);
-    return samples;
 }
 
 // A headless run of the built demo straight into the show.
@@ -101,7 +84,7 @@ TEST(ViewerKeys, PauseStopsTheDemosTimeAndItsSound) {
     // Paused at 300 and again at 600; each time the next key resumes.
     ASSERT_EQ(run_show(dir, {"--keys=pause@300,p,space@600,pause,esc@900"}, "paused"), 0);
     EXPECT_EQ(testing::read_text_file(dir.file("paused.log")), testing::read_text_file(dir.file("straight.log")));
-    EXPECT_EQ(read_wav(dir.file("paused.wav")), read_wav(dir.file("straight.wav")));
+    EXPECT_EQ(testing::read_wav_samples(dir.file("paused.wav")), testing::read_wav_samples(dir.file("straight.wav")));
 
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_show(dir, {"--keys=pause@300"}, "stuck"), 2);
@@ -127,7 +110,7 @@ TEST(ViewerKeys, KeysWhilePausedActAndTheShowStaysPaused) {
         ASSERT_EQ(run_show(dir, {c.unpaused}, "unpaused"), 0);
         ASSERT_EQ(run_show(dir, {c.paused}, "paused"), 0);
         EXPECT_EQ(testing::read_text_file(dir.file("paused.log")), testing::read_text_file(dir.file("unpaused.log")));
-        EXPECT_EQ(read_wav(dir.file("paused.wav")), read_wav(dir.file("unpaused.wav")));
+        EXPECT_EQ(testing::read_wav_samples(dir.file("paused.wav")), testing::read_wav_samples(dir.file("unpaused.wav")));
     }
     // A seek while paused arrives paused: with no key to go on, the run says so.
     ::testing::internal::CaptureStderr();
@@ -187,7 +170,7 @@ TEST(ViewerSeek, StartingAtEverySceneShowsAndSoundsAsTheUnbrokenRunDoesFromThere
     testing::TempDir dir;
     ASSERT_EQ(run_show(dir, {}, "whole"), 0);
     const auto whole_log = lines_of(dir.file("whole.log"));
-    const auto whole_wav = read_wav(dir.file("whole.wav"));
+    const auto whole_wav = testing::read_wav_samples(dir.file("whole.wav"));
     for (const SceneLine& scene : scene_lines(whole_log)) {
         SCOPED_TRACE(scene.name);
         // Three seconds of the scene are enough to compare; Esc then ends the run early.
@@ -207,7 +190,7 @@ TEST(ViewerSeek, StartingAtEverySceneShowsAndSoundsAsTheUnbrokenRunDoesFromThere
 
         // The sound from the seek on is the unbroken run's, to the bit once the notes sounding
         // at the seek have settled (within its first second), up to the Esc.
-        const auto wav = read_wav(dir.file("seek.wav"));
+        const auto wav = testing::read_wav_samples(dir.file("seek.wav"));
         const size_t second = 48000, frames = std::min<size_t>(wav.size() / 2, 3 * second - 4800);
         ASSERT_GT(frames, 2 * second);
         const auto near = static_cast<size_t>(output_frame_at(retrace_start_us(scene.retrace)));
@@ -268,12 +251,12 @@ TEST(ViewerVolume, HalfIsTenDecibelsDownAndZeroIsSilent) {
     ASSERT_EQ(run_show(dir, {"--keys=esc@1000"}, "full"), 0);
     ASSERT_EQ(run_show(dir, {"--keys=esc@1000", "--volume=50"}, "half"), 0);
     ASSERT_EQ(run_show(dir, {"--keys=esc@1000", "--volume=0"}, "none"), 0);
-    const auto full = read_wav(dir.file("full.wav"));
-    const auto half = read_wav(dir.file("half.wav"));
+    const auto full = testing::read_wav_samples(dir.file("full.wav"));
+    const auto half = testing::read_wav_samples(dir.file("half.wav"));
     ASSERT_EQ(half.size(), full.size());
     ASSERT_GT(rms(full), 100.0);
     EXPECT_NEAR(rms(half) / rms(full), std::pow(10.0, -10.0 / 20.0), 0.005);
-    const auto none = read_wav(dir.file("none.wav"));
+    const auto none = testing::read_wav_samples(dir.file("none.wav"));
     EXPECT_EQ(none.size(), full.size());
     EXPECT_EQ(rms(none), 0.0);
 }
@@ -285,8 +268,8 @@ TEST(ViewerVolume, AMuteTakesEffectAtItsOwnMomentOfTheRun) {
     testing::TempDir dir;
     ASSERT_EQ(run_show(dir, {"--keys=esc@1000"}, "full"), 0);
     ASSERT_EQ(run_show(dir, {"--keys=m@300,esc@1000"}, "muted"), 0);
-    const auto full = read_wav(dir.file("full.wav"));
-    const auto muted = read_wav(dir.file("muted.wav"));
+    const auto full = testing::read_wav_samples(dir.file("full.wav"));
+    const auto muted = testing::read_wav_samples(dir.file("muted.wav"));
     ASSERT_EQ(muted.size(), full.size());
     size_t first = 0;
     while (first < muted.size() && muted[first] == full[first]) ++first;
@@ -295,7 +278,7 @@ TEST(ViewerVolume, AMuteTakesEffectAtItsOwnMomentOfTheRun) {
     EXPECT_NEAR(static_cast<double>(first / 2), 300 * retrace_frames, 2 * retrace_frames);
     EXPECT_TRUE(std::all_of(muted.begin() + static_cast<long>(first), muted.end(), [](int16_t v) { return v == 0; }));
     ASSERT_EQ(run_show(dir, {"--keys=m@300,esc@1000"}, "again"), 0);
-    EXPECT_EQ(read_wav(dir.file("again.wav")), muted);
+    EXPECT_EQ(testing::read_wav_samples(dir.file("again.wav")), muted);
 }
 
 TEST(ViewerVolume, GainIsLinearInLoudness) {
