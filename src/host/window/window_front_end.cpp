@@ -79,6 +79,7 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
         stop_if_asked();
     };
     front_end->show_status = [session](const std::string& status) { sdl_window_set_status(session->window, status); };
+    front_end->show_feedback = [session](const Feedback& feedback) { sdl_window_set_feedback(session->window, feedback); };
     front_end->toggle_scaling = [session] {
         const Machine& m = pc();
         sdl_window_set_fit(session->window, m, retrace_number_at(m.clock.now_us), !session->window.fit);
