@@ -9,12 +9,15 @@
 #include "runtime/run_state.h"
 
 namespace {
+// The music's poll between chunks; counted per input (a count kept across a long run would
+// overflow after some 0.7 million inputs, a fault of the harness, not of the loader).
 int polls = 0;
 void count_poll() { ++polls; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hollomer;
+    polls = 0;
     fuzz::open_archive_bytes({data, size});
     run_state().music_during_loading = size > 0 && (data[size - 1] & 1);
     struct Load {

@@ -3,8 +3,7 @@
 // The archive tool's readable forms: any file made into an entry (PNG pictures and palettes,
 // text forms, the song text), and any entry written out in its form. Refusals (ToolError) are
 // the tool's answer to bad input; anything else escaping is a fault.
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "archive/conversions.h"
 #include "form_targets.h"
@@ -21,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr ColourChoice choices[] = {ColourChoice::nearest, ColourChoice::with_palette, ColourChoice::exact};
     const ColourChoice colours = choices[(data[0] / (2 * fuzz::form_target_count)) % 3];
     const std::vector<uint8_t> bytes(data + 1, data + size);
-    const std::string path = fuzz::scratch_directory() + "/form" + target.ending;
+    const std::string what = std::string("form") + target.ending;
     // The archive the form is converted for: a picture's palette of the same name, a grey ramp.
     Archive archive;
     const std::string name = target.entry;
@@ -32,15 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
         if (to_entry) {
-            std::ofstream(path, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            entry_from_file(target.entry, path, archive, colours);
+            entry_from_form(target.entry, form_of(what), bytes, archive, colours, what);
         } else {
             archive.entries.push_back({target.entry, bytes, 0});
-            entry_to_file(archive, archive.entries.back(), path);
+            entry_form_bytes(archive, archive.entries.back(), form_of(what), what);
         }
     } catch (const ToolError&) {
     }
-    std::filesystem::remove(path);
     return 0;
 }

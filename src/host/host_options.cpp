@@ -79,7 +79,12 @@ const std::vector<OptionSpec>& option_specs() {
              if (colon == std::string_view::npos || !parse_int(v.substr(0, colon), n) || n < 1 ||
                  colon + 1 >= v.size())
                  return false;
-             o.screenshots.push_back({n, std::string(v.substr(colon + 1))});
+             // A screenshot is a PNG: a name that says otherwise (shot.jpg) would mislead.
+             const std::string_view file = v.substr(colon + 1);
+             std::string ending(file.substr(file.size() - std::min<size_t>(file.size(), 4)));
+             std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+             if (file.size() <= 4 || ending != ".png") return false;
+             o.screenshots.push_back({n, std::string(file)});
              return true;
          }},
         {"keys", true, "LIST", "keys delivered one by one, e.g. down,down,enter,esc,space,a",

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,38 @@ void report_unknown_demo_words(const std::string& tail) {
     }
 }
 
+namespace {
+
+// Where a path leads, resolved so that two names of one file compare equal. Each folder is
+// resolved once, however many outputs it holds (thousands of screenshots start at once); a
+// final link is followed, since an output writes the file it names.
+class PathResolver {
+public:
+    std::filesystem::path resolve(const std::string& name) {
+        std::error_code ec;
+        const std::filesystem::path path = std::filesystem::absolute(name, ec);
+        const std::filesystem::path file = path.filename();
+        if (ec || file.empty() || file == "." || file == "..") return full(path);
+        std::filesystem::path resolved = folder(path.parent_path()) / file;
+        if (std::filesystem::is_symlink(resolved, ec)) return full(resolved);
+        return resolved;
+    }
+
+private:
+    static std::filesystem::path full(const std::filesystem::path& path) {
+        std::error_code ec;
+        return std::filesystem::weakly_canonical(path, ec);
+    }
+    const std::filesystem::path& folder(const std::filesystem::path& path) {
+        auto [at, added] = folders_.try_emplace(path.native());
+        if (added) at->second = full(path);
+        return at->second;
+    }
+    std::unordered_map<std::string, std::filesystem::path> folders_;
+};
+
+}  // namespace
+
 bool outputs_apart(const HostOptions& options, const std::string& directory) {
     std::vector<std::pair<std::string, std::string>> named;   // option, file
     if (options.frame_log) named.emplace_back("--frame-log", *options.frame_log);
@@ -44,26 +77,22 @@ bool outputs_apart(const HostOptions& options, const std::string& directory) {
     if (options.midi_file) named.emplace_back("--midi-file", *options.midi_file);
     if (options.port_log) named.emplace_back("--port-log", *options.port_log);
     if (options.video) named.emplace_back("--video", *options.video);
-    auto same_file = [](const std::string& a, const std::string& b) {
-        std::error_code ec;
-        const auto full = [&ec](const std::string& path) {
-            return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-        };
-        return full(a) == full(b);
-    };
-    const std::string archive = directory + "/HOLLOMER.BIN";
+    PathResolver paths;
+    const std::filesystem::path archive = paths.resolve(directory + "/HOLLOMER.BIN");
+    std::unordered_map<std::string, size_t> first_by_path;   // resolved path: the output naming it first
     for (size_t i = 0; i < named.size(); ++i) {
-        if (same_file(named[i].second, archive)) {
+        const std::filesystem::path resolved = paths.resolve(named[i].second);
+        if (resolved == archive) {
             std::cerr << "hollomer: " << named[i].first << "=" << named[i].second
                       << " names the archive the demo reads\n";
             return false;
         }
-        for (size_t j = 0; j < i; ++j)
-            if (same_file(named[i].second, named[j].second)) {
-                std::cerr << "hollomer: " << named[j].first << " and " << named[i].first << " both write "
-                          << named[i].second << "\n";
-                return false;
-            }
+        const auto [at, first] = first_by_path.try_emplace(resolved.native(), i);
+        if (!first) {
+            std::cerr << "hollomer: " << named[at->second].first << " and " << named[i].first << " both write "
+                      << named[i].second << "\n";
+            return false;
+        }
     }
     return true;
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <thread>
 #include <utility>
@@ -81,12 +80,12 @@ bool present_if_due(Session& s) {
     return true;
 }
 
-// A headless run stopped by SIGINT or SIGTERM ends as a window's does: the outputs are
+// A headless run stopped by SIGINT, SIGTERM or SIGHUP ends as a window's does: the outputs are
 // completed with what the run made so far.
 void stop_if_signalled(const Session& s) {
     if (!s.headless) return;
     if (const int signal_number = pending_stop_signal()) {
-        std::cerr << "hollomer: " << (signal_number == SIGTERM ? "terminated" : "interrupted") << "\n";
+        std::cerr << "hollomer: " << stop_signal_word(signal_number) << "\n";
         end_program(stop_signal_status(signal_number));
     }
 }
@@ -154,7 +153,6 @@ int finish_session(Session& s, AudioSession& audio, int status) {
         if (output.finish) output.finish(s.problems);
         if (s.problems.size() != before) files_complete = false;
     }
-    if (s.headless) restore_stop_signals();
     const RunReport report = run_report(s.core, status);
     // The end text first, the lines about what went wrong below it: an end screen as tall as
     // the terminal would push lines written before it out of sight.
@@ -235,7 +233,10 @@ int run_session(const ParsedCommandLine& command_line) {
 
     // Mistakes are reported before any window or terminal is taken, and the outputs are made
     // (as .part files) only once everything else is known to be right, so that a run that
-    // cannot start leaves every file as it was.
+    // cannot start leaves every file as it was. From before the first is made until the last
+    // is complete, a stop signal ends the run with every output completed.
+    clear_stop_signal();
+    const StopSignalsHeld stop_signals;
     core.directory = choose_demo_directory(options);
     std::string error;
     if (!read_key_feed(options.keys, core.keys, error)) {
@@ -292,10 +293,6 @@ int run_session(const ParsedCommandLine& command_line) {
     connect_outputs_and_sound(s);
     core.viewer.volume = options.volume;
 
-    if (s.headless) {
-        clear_stop_signal();
-        catch_stop_signals();
-    }
     // Frame 0 of a video is the display as the run begins (with --start, where it arrives).
     if (!start) tell_display_time(s, 0, 0);
     const int status = run_with_seeks(core, start);
@@ -304,7 +301,14 @@ int run_session(const ParsedCommandLine& command_line) {
         if (std::string fault = save_kept_state(kept_state, {core.viewer.volume}); !fault.empty())
             s.problems.push_back(fault);
     if (core.ended_before_target) s.problems.push_back("the demo ended before the place --start asked for");
-    return finish_session(s, *audio, status);
+    const int finished = finish_session(s, *audio, status);
+    // A signal while the outputs were being completed: they are, and the status says it came
+    // (a run that a signal ended, with 128 + its number, has said so already).
+    if (const int late = pending_stop_signal(); late && status < 128) {
+        std::cerr << "hollomer: " << stop_signal_word(late) << std::endl;
+        return stop_signal_status(late);
+    }
+    return finished;
 }
 
 }  // namespace hollomer

@@ -8,30 +8,32 @@ namespace hollomer {
 namespace {
 
 volatile std::sig_atomic_t stop_signal = 0;
-bool installed = false;
-struct sigaction previous_int {};
-struct sigaction previous_term {};
+int holders = 0;
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous[3] {};
+struct sigaction previous_pipe {};
 
 extern "C" void note_stop_signal(int signal_number) { stop_signal = signal_number; }
 
 }  // namespace
 
 void catch_stop_signals() {
-    if (installed) return;
+    if (holders++ > 0) return;
     struct sigaction action {};
     action.sa_handler = note_stop_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previous_int);
-    sigaction(SIGTERM, &action, &previous_term);
-    installed = true;
+    for (int i = 0; i < 3; ++i) sigaction(stop_signals[i], &action, &previous[i]);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous_pipe);
 }
 
 void restore_stop_signals() {
-    if (!installed) return;
-    sigaction(SIGINT, &previous_int, nullptr);
-    sigaction(SIGTERM, &previous_term, nullptr);
-    installed = false;
+    if (holders == 0 || --holders > 0) return;
+    for (int i = 0; i < 3; ++i) sigaction(stop_signals[i], &previous[i], nullptr);
+    sigaction(SIGPIPE, &previous_pipe, nullptr);
 }
 
 int pending_stop_signal() { return stop_signal; }
@@ -39,5 +41,13 @@ int pending_stop_signal() { return stop_signal; }
 void clear_stop_signal() { stop_signal = 0; }
 
 int stop_signal_status(int signal_number) { return 128 + signal_number; }
+
+const char* stop_signal_word(int signal_number) {
+    switch (signal_number) {
+        case SIGTERM: return "terminated";
+        case SIGHUP: return "hung up";
+        default: return "interrupted";
+    }
+}
 
 }  // namespace hollomer

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "resources/archive.h"
+#include "resources/printable_name.h"
 
 namespace hollomer {
 namespace {
@@ -40,7 +41,7 @@ std::string archive_structure_fault(std::span<const uint8_t> head, int64_t file_
                std::to_string(directory_end) + " bytes needed, " + file_has + ")";
     for (int64_t k = 0; k < count; ++k) {
         const auto* record = reinterpret_cast<const char*>(&head[static_cast<size_t>(names_offset + name_record_bytes * k)]);
-        const std::string name = archive_full_name(std::string_view(record, 8), std::string_view(record + 8, 3));
+        const std::string name = printable_name(archive_full_name(std::string_view(record, 8), std::string_view(record + 8, 3)));
         // Offsets and lengths are taken as the unsigned numbers they are stored as; the
         // loaders read them signed, so anything from 2 GiB on is outside every file.
         const uint64_t offset = get32(head, locations + location_record_bytes * k);
@@ -51,7 +52,7 @@ std::string archive_structure_fault(std::span<const uint8_t> head, int64_t file_
             return "entry " + name + " starts inside the directory" + where + ", the directory ends at " +
                    std::to_string(directory_end) + ")";
         if (offset > size) return "entry " + name + " starts past the end of the file" + where + ", " + file_has + ")";
-        if (length > size - offset || offset + length > 0x7FFFFFFFu)
+        if (length > size - offset || offset + length > static_cast<uint64_t>(archive_end_limit))
             return "entry " + name + " is truncated (" + std::to_string(length) + " bytes at offset " +
                    std::to_string(offset) + ", " + file_has + ")";
     }

@@ -20,6 +20,10 @@ namespace hollomer {
 // The largest directory ends within the first 32767 bytes of the file (1724 entries).
 inline constexpr int archive_max_entries = 1724;
 inline constexpr int64_t archive_directory_limit = 32767;
+// The loaders read offsets and lengths as signed numbers: every entry ends within the first
+// 2 GiB - 1 bytes, so one entry holds at most that less the smallest directory (one entry's).
+inline constexpr int64_t archive_end_limit = 0x7FFFFFFF;
+inline constexpr int64_t archive_entry_limit = archive_end_limit - (7 + 11 + 3 + 8);
 
 // What is wrong with the archive and where ("entry TITLE.GFX is truncated (64011 bytes at
 // offset 18127, file has 50000)"), or an empty string when its structure is sound. head holds

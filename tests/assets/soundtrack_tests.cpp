@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/source_file.h"
 #include "demo_render.h"
 #include "song_files.h"
 #include "song_fmt.h"
@@ -163,7 +164,7 @@ TEST(Soundtrack, MidiPlaysTheMelodicChannelsAndTheThreeDrums) {
     std::string error;
     std::vector<std::string> problems;
     ASSERT_TRUE(render_with_demo_music(request, error, problems)) << error;
-    const auto keys = midi_note_ons(read_file_bytes(dir.file("song.mid")));
+    const auto keys = midi_note_ons(read_source_file(dir.file("song.mid")));
     for (int channel : {0, 4, 5, 6, 7}) EXPECT_TRUE(keys.count(channel)) << "MIDI channel " << channel;
     ASSERT_TRUE(keys.count(9));
     EXPECT_EQ(keys.at(9), (std::set<int>{35, 40, 42}));   // bass drum, snare, closed hi-hat

@@ -144,18 +144,19 @@ TEST(HostMistakes, AStartPastTheEndIsRefusedWithTheDemosLength) {
 }
 
 // Retraces count from 1: a screenshot at 0 could never be taken, so it is a mistake in the
-// command line, not a file that the run fails to write at its end.
+// command line, not a file that the run fails to write at its end. A screenshot is a PNG: a
+// name with another ending would mislead.
 TEST(HostMistakes, ScreenshotRetracesThatCannotComeAreBadValues) {
     for (const char* word : {"--screenshot=0:a.png", "--screenshot=-1:a.png", "--screenshot=x:a.png",
-                             "--screenshot=5:", "--screenshot=a.png"}) {
+                             "--screenshot=5:", "--screenshot=a.png", "--screenshot=100:shot.jpg", "--screenshot=5:.png"}) {
         SCOPED_TRACE(word);
         const char* argv[] = {"hollomer", word};
         const ParsedCommandLine parsed = parse_command_line(2, argv);
         ASSERT_EQ(parsed.errors.size(), 1u);
         EXPECT_EQ(parsed.errors[0], "--screenshot: bad value '" + std::string(word + 13) + "' (N:FILE.png)");
     }
-    const char* argv[] = {"hollomer", "--screenshot=1:a.png"};
-    EXPECT_TRUE(parse_command_line(2, argv).errors.empty());
+    const char* argv[] = {"hollomer", "--screenshot=1:a.png", "--screenshot=2:B.PNG"};
+    EXPECT_TRUE(parse_command_line(3, argv).errors.empty());
 }
 
 TEST(HostMistakes, DemoWordsAreReadAsTheDemoReadsThem) {
@@ -253,31 +254,31 @@ const std::vector<Existing>& refused_outputs() {
         {"a device", [](const testing::TempDir&) { return std::string("/dev/null"); }, "it is a device"},
         {"a link to a device",
          [](const testing::TempDir& d) {
-             ::symlink("/dev/zero", d.file("link").c_str());
-             return d.file("link");
+             ::symlink("/dev/zero", d.file("link.png").c_str());
+             return d.file("link.png");
          },
          "it is a device"},
         {"a directory",
          [](const testing::TempDir& d) {
-             ::mkdir(d.file("sub").c_str(), 0755);
-             return d.file("sub");
+             ::mkdir(d.file("sub.png").c_str(), 0755);
+             return d.file("sub.png");
          },
          "it is a directory"},
         {"a FIFO",
          [](const testing::TempDir& d) {
-             ::mkfifo(d.file("fifo").c_str(), 0644);
-             return d.file("fifo");
+             ::mkfifo(d.file("fifo.png").c_str(), 0644);
+             return d.file("fifo.png");
          },
          "it is a FIFO"},
-        {"a read-only file", [](const testing::TempDir& d) { return with_contents(d, "kept.txt", 0444); },
+        {"a read-only file", [](const testing::TempDir& d) { return with_contents(d, "kept.png", 0444); },
          "it is read-only"},
         {"a link to nothing",
          [](const testing::TempDir& d) {
-             ::symlink(d.file("gone").c_str(), d.file("dangling").c_str());
-             return d.file("dangling");
+             ::symlink(d.file("gone").c_str(), d.file("dangling.png").c_str());
+             return d.file("dangling.png");
          },
          "it is a symbolic link to a file that does not exist"},
-        {"in a missing directory", [](const testing::TempDir& d) { return d.file("none/out.bin"); },
+        {"in a missing directory", [](const testing::TempDir& d) { return d.file("none/out.png"); },
          "its directory does not exist"},
     };
     return cases;
@@ -292,6 +293,8 @@ TEST(HostMistakes, OutputsThatWouldDestroySomethingAreRefusedBeforeTheRun) {
             testing::TempDir dir;
             dir.write("HOLLOMER.BIN", tiny_archive());
             const std::string path = c.make(dir);
+            // (a screenshot's name ends in .png: /dev/null is met through the link to a device)
+            if (std::string(option) == "--screenshot=5:" && !path.ends_with(".png")) continue;
             const Outcome run = run_capturing({"--headless", "--dir=" + dir.path(), option + path, "-noconfig"});
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.err, "hollomer: cannot write " + path + ": " + c.reason + "\n");
@@ -342,14 +345,14 @@ TEST(HostMistakes, OutputsThatWouldWriteOverEachOtherOrTheArchiveAreRefused) {
     const std::vector<uint8_t> archive = tiny_archive();
     dir.write("HOLLOMER.BIN", archive);
     with_contents(dir, "x.log", 0644);
-    const std::string x = dir.file("x.log"), also_x = dir.path() + "/./x.log";
+    const std::string x = dir.file("x.log"), also_x = dir.path() + "/./x.log", shot = dir.file("x.png");
     struct Case {
         std::vector<std::string> outputs;
         std::string line;
     };
     const Case cases[] = {
         {{"--wav=" + x, "--port-log=" + also_x}, "hollomer: --wav and --port-log both write " + also_x},
-        {{"--screenshot=3:" + x, "--screenshot=9:" + x}, "hollomer: --screenshot and --screenshot both write " + x},
+        {{"--screenshot=3:" + shot, "--screenshot=9:" + shot}, "hollomer: --screenshot and --screenshot both write " + shot},
         {{"--frame-log=" + dir.file("HOLLOMER.BIN")},
          "hollomer: --frame-log=" + dir.file("HOLLOMER.BIN") + " names the archive the demo reads"},
     };
@@ -393,49 +396,69 @@ TEST(HostMistakes, AnOutputThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);   // the replaced file's permissions
 }
 
-// The built program, headless, stopped by SIGTERM while it writes every output: each is
-// complete under its own name, none is left as .part, and the status says how it ended.
-TEST(HostMistakes, SigtermInAHeadlessRunCompletesEveryOutput) {
+// The built program, headless, stopped by a signal while it writes every output (SIGTERM and a
+// hang-up mid-run, SIGTERM the moment its first output exists): each is complete under its
+// own name, none is left as .part, and the status and one line say how it ended.
+TEST(HostMistakes, AStopSignalInAHeadlessRunCompletesEveryOutput) {
     const std::string build = HOLLOMER_BUILD_DIR;
     if (!testing::path_exists(build + "/HOLLOMER.BIN")) GTEST_SKIP() << "no built archive";
-    testing::TempDir dir;
-    const std::vector<std::string> names = {"f.log", "p.log", "s.wav", "m.mid"};
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::freopen("/dev/null", "w", stderr);
-        const std::string exe = build + "/hollomer", dir_arg = "--dir=" + build;
-        const std::string f = "--frame-log=" + dir.file("f.log"), p = "--port-log=" + dir.file("p.log"),
-                          w = "--wav=" + dir.file("s.wav"), m = "--midi-file=" + dir.file("m.mid");
-        ::execl(exe.c_str(), exe.c_str(), "--headless", dir_arg.c_str(), f.c_str(), p.c_str(), w.c_str(), m.c_str(),
-                "-noconfig", "-vsync3", static_cast<char*>(nullptr));
-        ::_exit(127);
+    struct Case {
+        const char* what;
+        int signal_number;
+        size_t log_bytes;    // stopped once the frame log's .part has grown past this
+        const char* line;
+    };
+    const Case cases[] = {
+        {"SIGTERM mid-run", SIGTERM, 100000, "hollomer: terminated\n"},
+        {"SIGHUP mid-run", SIGHUP, 100000, "hollomer: hung up\n"},
+        {"SIGTERM as the outputs are made", SIGTERM, 0, "hollomer: terminated\n"},
+    };
+    const std::vector<std::string> names = {"f.log", "p.log", "s.wav", "m.mid", "v.mkv"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::freopen(dir.file("stderr.txt").c_str(), "w", stderr);
+            const std::string exe = build + "/hollomer", dir_arg = "--dir=" + build;
+            const std::string f = "--frame-log=" + dir.file("f.log"), p = "--port-log=" + dir.file("p.log"),
+                              w = "--wav=" + dir.file("s.wav"), m = "--midi-file=" + dir.file("m.mid"),
+                              v = "--video=" + dir.file("v.mkv");
+            ::execl(exe.c_str(), exe.c_str(), "--headless", dir_arg.c_str(), f.c_str(), p.c_str(), w.c_str(), m.c_str(),
+                    v.c_str(), "--video-size=320x240", "-noconfig", "-vsync3", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // (a slow, sanitized build under load may take a while to get there)
+        struct stat st {};
+        const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!(::stat(dir.file("f.log.part").c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= c.log_bytes) &&
+               std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::chrono::microseconds(c.log_bytes == 0 ? 50 : 10000));
+        ::kill(child, c.signal_number);
+        int wait_status = 0;
+        ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+        ASSERT_TRUE(WIFEXITED(wait_status)) << "killed by signal " << WTERMSIG(wait_status);
+        EXPECT_EQ(WEXITSTATUS(wait_status), 128 + c.signal_number);
+        EXPECT_EQ(testing::read_text_file(dir.file("stderr.txt")), c.line);
+        for (const auto& name : names) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(testing::path_exists(dir.file(name)));
+            EXPECT_FALSE(testing::path_exists(dir.file(name) + ".part"));
+        }
+        const std::string log = testing::read_text_file(dir.file("f.log"));
+        EXPECT_GE(log.size(), c.log_bytes);
+        if (!log.empty()) {
+            EXPECT_EQ(log.back(), '\n');   // whole lines only
+        }
+        // The WAV's header counts the sound it holds.
+        std::ifstream wav(dir.file("s.wav"), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 44u);
+        const uint32_t riff = static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8 |
+                              static_cast<uint8_t>(bytes[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
+        EXPECT_EQ(riff + 8, bytes.size());
     }
-    // Stop it once the frame log has grown past its buffer, mid-run (a slow, sanitized build
-    // under load may take a while to get there).
-    struct stat st {};
-    for (int k = 0; k < 12000 && !(::stat(dir.file("f.log.part").c_str(), &st) == 0 && st.st_size > 100000); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ::kill(child, SIGTERM);
-    int wait_status = 0;
-    ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
-    ASSERT_TRUE(WIFEXITED(wait_status));
-    EXPECT_EQ(WEXITSTATUS(wait_status), 143);
-    for (const auto& name : names) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(testing::path_exists(dir.file(name)));
-        EXPECT_FALSE(testing::path_exists(dir.file(name) + ".part"));
-    }
-    const std::string log = testing::read_text_file(dir.file("f.log"));
-    EXPECT_GT(log.size(), 100000u);
-    EXPECT_EQ(log.back(), '\n');   // whole lines only
-    // The WAV's header counts the sound it holds.
-    std::ifstream wav(dir.file("s.wav"), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 44u);
-    const uint32_t riff = static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8 |
-                          static_cast<uint8_t>(bytes[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
-    EXPECT_EQ(riff + 8, bytes.size());
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(ArchiveCheck, ReadsAfterABadSeekGiveZerosAndStillMoveOn) {
         EXPECT_EQ(dos_read_byte(archive), 0) << at << ": still failing until the next seek";
     }
     dos_seek(archive, 1);
-    EXPECT_EQ(dos_read_byte(archive), 'T');   // the archive's first byte
+    EXPECT_EQ(dos_read_byte(archive), 'H');   // the archive's first byte, its signature's
     dos_seek(archive, archive.length + 3);
     EXPECT_EQ(dos_read(archive, bytes), 0);
     EXPECT_EQ(archive.position, archive.length + 13);

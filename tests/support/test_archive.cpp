@@ -5,10 +5,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
+#include "archive/archive_file.h"
 #include "runtime/run_state.h"
 #include "music/music.h"
 #include "platform/dos_file.h"
@@ -17,46 +19,15 @@
 #include "support/tiny_font.h"
 
 namespace hollomer::testing {
-namespace {
-
-void put16(std::vector<uint8_t>& out, int v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-}  // namespace
-
 std::vector<uint8_t> build_archive(const std::vector<TestEntry>& entries) {
-    std::vector<uint8_t> out = {'T', 'E', 'S', 'T', 0};
-    const auto count = static_cast<int>(entries.size());
-    put16(out, count);
-    for (const auto& e : entries) {
-        auto dot = e.name.find('.');
-        std::string base = e.name.substr(0, dot);
-        std::string ext = dot == std::string::npos ? "" : e.name.substr(dot + 1);
-        base.resize(8, ' ');
-        ext.resize(3, ' ');
-        out.insert(out.end(), base.begin(), base.end());
-        out.insert(out.end(), ext.begin(), ext.end());
-    }
-    out.insert(out.end(), {0, 0, 0});
-    uint32_t offset = static_cast<uint32_t>(out.size() + 8 * entries.size());
-    for (const auto& e : entries) {
-        put32(out, offset);
-        put32(out, static_cast<uint32_t>(e.data.size()));
-        offset += static_cast<uint32_t>(e.data.size());
-    }
-    for (const auto& e : entries) out.insert(out.end(), e.data.begin(), e.data.end());
-    return out;
+    tool::Archive archive;
+    for (const auto& e : entries) archive.entries.push_back({e.name, e.data, 0});
+    return tool::serialize_archive(archive, tool::EntryNames::as_given);
 }
 
 std::vector<uint8_t> streamed(const std::vector<uint8_t>& payload) {
-    std::vector<uint8_t> out(7, 0);
-    out.insert(out.end(), payload.begin(), payload.end());
+    std::vector<uint8_t> out(7 + payload.size(), 0);
+    std::copy(payload.begin(), payload.end(), out.begin() + 7);
     return out;
 }
 

@@ -15,7 +15,8 @@ struct TestEntry {
     std::vector<uint8_t> data;
 };
 
-// The archive bytes: header, name records, location records, then the entries in order.
+// The archive bytes, as the archive tool writes them (names laid out as given, unchecked, so
+// that a test may make an archive the tool would refuse).
 std::vector<uint8_t> build_archive(const std::vector<TestEntry>& entries);
 
 // A streamed entry: the 7-byte header (zeros) and the payload.

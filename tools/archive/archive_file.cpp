@@ -2,12 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/archive_file.h"
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 
 #include "resources/archive.h"
 #include "resources/archive_check.h"
-#include "song_files.h"
+#include "resources/printable_name.h"
 
 namespace hollomer::tool {
 namespace {
@@ -45,7 +44,7 @@ void check_entry_name(std::string_view name) {
         if (c <= ' ' || c >= 0x7F || c == '.' || c == '/' || c == '\\') chars_ok = false;
     }
     if (!shape_ok || !chars_ok)
-        throw ToolError("\"" + std::string(name) + "\" is not an 8.3 entry name (NAME.EXT)");
+        throw ToolError("\"" + printable_name(name) + "\" is not an 8.3 entry name (NAME.EXT)");
 }
 
 Archive parse_archive(const std::vector<uint8_t>& bytes, const std::string& what) {
@@ -66,16 +65,16 @@ Archive parse_archive(const std::vector<uint8_t>& bytes, const std::string& what
     return archive;
 }
 
-std::vector<uint8_t> serialize_archive(const Archive& archive) {
+std::vector<uint8_t> archive_directory(const Archive& archive, EntryNames names) {
     if (archive.entries.size() > static_cast<size_t>(archive_max_entries))
         throw ToolError("an archive holds at most " + std::to_string(archive_max_entries) + " entries");
     std::vector<uint8_t> out(std::begin(signature), std::end(signature));
     put16(out, static_cast<int>(archive.entries.size()));
     for (const auto& e : archive.entries) {
-        check_entry_name(e.name);
-        const size_t dot = e.name.find('.');
+        if (names == EntryNames::checked) check_entry_name(e.name);
+        const size_t dot = std::min(e.name.find('.'), e.name.size());
         std::string base = e.name.substr(0, dot);
-        std::string ext = e.name.substr(dot + 1);
+        std::string ext = dot < e.name.size() ? e.name.substr(dot + 1) : "";
         base.resize(8, ' ');
         ext.resize(3, ' ');
         out.insert(out.end(), base.begin(), base.end());
@@ -84,11 +83,18 @@ std::vector<uint8_t> serialize_archive(const Archive& archive) {
     out.insert(out.end(), spare_bytes, 0);
     uint64_t offset = out.size() + location_record_bytes * archive.entries.size();
     for (const auto& e : archive.entries) {
-        if (offset + e.data.size() > 0xFFFFFFFFu) throw ToolError("the archive would exceed 4 GiB");
+        if (offset + e.data.size() > static_cast<uint64_t>(archive_end_limit))
+            throw ToolError("the archive would be larger than the demo reads (" + std::to_string(archive_end_limit) +
+                            " bytes)");
         put32(out, static_cast<uint32_t>(offset));
         put32(out, static_cast<uint32_t>(e.data.size()));
         offset += e.data.size();
     }
+    return out;
+}
+
+std::vector<uint8_t> serialize_archive(const Archive& archive, EntryNames names) {
+    std::vector<uint8_t> out = archive_directory(archive, names);
     for (const auto& e : archive.entries) out.insert(out.end(), e.data.begin(), e.data.end());
     return out;
 }
@@ -103,32 +109,6 @@ StoredEntry* find_entry(Archive& archive, std::string_view name) {
     for (auto& e : archive.entries)
         if (e.name == name) return &e;
     return nullptr;
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    try {
-        return read_file_bytes(path);
-    } catch (const std::runtime_error& e) {
-        throw ToolError(e.what());
-    }
-}
-
-void write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw ToolError(temporary + ": cannot open for writing");
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            throw ToolError(temporary + ": write error");
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw ToolError(path + ": cannot rename the finished file into place");
-    }
 }
 
 }  // namespace hollomer::tool

@@ -1,10 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The archive file held in memory: its directory and every entry's bytes, read from and
-// written to disk by the archive tool.
-//
-// Writes always go to a new file next to the target, renamed over it only when complete, so a
-// failed write never damages an existing archive.
+// The archive file held in memory: its directory and every entry's bytes, as the archive
+// tool reads and writes it (and the tests and fuzzers make their archives with it).
 #pragma once
 
 #include <cstdint>
@@ -39,15 +36,20 @@ void check_entry_name(std::string_view name);
 // outside the file.
 Archive parse_archive(const std::vector<uint8_t>& bytes, const std::string& what);
 
-// The archive bytes: a 5-byte signature, the count, the name records, 3 spare bytes, the
-// location records, then the entries in directory order. Deterministic.
-std::vector<uint8_t> serialize_archive(const Archive& archive);
+// How the directory takes the entries' names: checked as 8.3 names (ToolError otherwise), or
+// laid out as given, split at the first dot, for tests and fuzzers that make archives the tool
+// would refuse.
+enum class EntryNames { checked, as_given };
+
+// The archive's directory: a 5-byte signature, the count, the name records, 3 spare bytes and
+// the location records, for the entries that follow it in directory order. Throws ToolError
+// when the archive would hold too many entries or reach past what the demo reads (2 GiB).
+std::vector<uint8_t> archive_directory(const Archive& archive, EntryNames names = EntryNames::checked);
+
+// The whole archive's bytes: the directory, then the entries. Deterministic.
+std::vector<uint8_t> serialize_archive(const Archive& archive, EntryNames names = EntryNames::checked);
 
 const StoredEntry* find_entry(const Archive& archive, std::string_view name);
 StoredEntry* find_entry(Archive& archive, std::string_view name);
-
-std::vector<uint8_t> read_file(const std::string& path);
-// Write to path + ".part", then rename over path.
-void write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace hollomer::tool

@@ -14,6 +14,7 @@
 #include "song_fmt.h"
 #include "song_text.h"
 #include "archive/screen_text.h"
+#include "common/source_file.h"
 
 namespace hollomer::tool {
 namespace {
@@ -70,7 +71,8 @@ std::string unsupported(const std::string& name, const std::string& path) {
 FileForm form_of(const std::string& path) {
     if (ends_with(path, ".png")) return FileForm::png;
     if (ends_with(path, ".txt") || ends_with(path, ".song")) return FileForm::text;
-    return FileForm::raw;
+    if (ends_with(path, ".raw")) return FileForm::raw;
+    return FileForm::bytes;
 }
 
 void validate_entry(const std::string& name, const std::vector<uint8_t>& data) {
@@ -101,20 +103,29 @@ void validate_entry(const std::string& name, const std::vector<uint8_t>& data) {
     }
 }
 
-MadeEntry entry_from_file(const std::string& name, const std::string& path, const Archive& archive,
-                          ColourChoice colours) {
+MadeEntry entry_from_form(const std::string& name, FileForm form, const std::vector<uint8_t>& bytes,
+                          const Archive& archive, ColourChoice colours, const std::string& what) {
     check_entry_name(name);
     const EntryFormat format = entry_format(name);
-    const FileForm form = form_of(path);
     const StoredEntry* old = find_entry(archive, name);
     const std::vector<uint8_t>* old_data = old && !old->data.empty() ? &old->data : nullptr;
     MadeEntry made;
-    if (form == FileForm::raw) {
-        made.data = read_file(path);
+    if (form == FileForm::raw || form == FileForm::bytes) {
+        made.data = bytes;
+        // A .raw file is the entry's bytes as they are, as unpack writes a damaged entry: kept
+        // so, with a word when the demo would not take them.
+        if (form == FileForm::raw) {
+            try {
+                validate_entry(name, made.data);
+            } catch (const ToolError& e) {
+                made.note = "warning: " + what + ": " + e.what() + "; stored as it is";
+            }
+            return made;
+        }
     } else if (form == FileForm::png) {
-        const IndexedPicture png = read_png(path);
+        const IndexedPicture png = decode_png(bytes, what);
         if (format.kind == EntryKind::palette) {
-            made.data = palette_from_png(png, old_data ? *old_data : std::vector<uint8_t>{}, path);
+            made.data = palette_from_png(png, old_data ? *old_data : std::vector<uint8_t>{}, what);
         } else if (is_picture(format.kind)) {
             const StoredEntry* palette = find_entry(archive, format.palette_name);
             const std::vector<uint8_t> old_palette = palette ? palette->data : std::vector<uint8_t>{};
@@ -127,60 +138,56 @@ MadeEntry entry_from_file(const std::string& name, const std::string& path, cons
                     old_pixels.clear();
                 }
             }
-            FittedPicture fitted = fit_picture_colours(png, old_palette, old_pixels, colours, path, format.palette_name);
+            FittedPicture fitted = fit_picture_colours(png, old_palette, old_pixels, colours, what, format.palette_name);
             made.data = entry_from_picture(name, fitted.picture, old_data);
             if (fitted.palette != old_palette && !fitted.palette.empty()) made.palette = std::move(fitted.palette);
             made.note = std::move(fitted.note);
         } else {
-            throw ToolError(unsupported(name, path));
+            throw ToolError(unsupported(name, what));
         }
     } else {
-        const std::string text = as_text(read_file(path));
+        const std::string text = as_text(bytes);
         switch (format.kind) {
-            case EntryKind::palette: made.data = parse_palette_text(text, path); break;
-            case EntryKind::font: made.data = parse_font_sheet(text, path); break;
-            case EntryKind::text_screen: made.data = parse_screen_text(text, path); break;
-            case EntryKind::greetings: made.data = parse_greetings_text(text, path); break;
-            case EntryKind::vectors: made.data = parse_shapes_text(text, path); break;
-            case EntryKind::song: made.data = song_bytes_of(text, path); break;
-            default: throw ToolError(unsupported(name, path));
+            case EntryKind::palette: made.data = parse_palette_text(text, what); break;
+            case EntryKind::font: made.data = parse_font_sheet(text, what); break;
+            case EntryKind::text_screen: made.data = parse_screen_text(text, what); break;
+            case EntryKind::greetings: made.data = parse_greetings_text(text, what); break;
+            case EntryKind::vectors: made.data = parse_shapes_text(text, what); break;
+            case EntryKind::song: made.data = song_bytes_of(text, what); break;
+            default: throw ToolError(unsupported(name, what));
         }
     }
     validate_entry(name, made.data);
     return made;
 }
 
-void entry_to_file(const Archive& archive, const StoredEntry& entry, const std::string& path) {
+std::vector<uint8_t> entry_form_bytes(const Archive& archive, const StoredEntry& entry, FileForm form,
+                                      const std::string& what) {
     const EntryFormat format = entry_format(entry.name);
-    const FileForm form = form_of(path);
-    if (form == FileForm::raw) {
-        write_file_atomically(path, entry.data);
-        return;
-    }
+    if (form == FileForm::raw || form == FileForm::bytes) return entry.data;
     validate_entry(entry.name, entry.data);
     if (form == FileForm::png) {
-        if (format.kind == EntryKind::palette) {
-            write_indexed_png(path, palette_swatches(entry.data));
-        } else if (is_picture(format.kind)) {
-            const StoredEntry* palette = find_entry(archive, format.palette_name);
-            const bool usable = palette && palette->data.size() == palette_bytes;
-            write_indexed_png(path, picture_from_entry(entry.name, entry.data, usable ? &palette->data : nullptr));
-        } else {
-            throw ToolError(unsupported(entry.name, path));
-        }
-        return;
+        if (format.kind == EntryKind::palette) return indexed_png(palette_swatches(entry.data));
+        if (!is_picture(format.kind)) throw ToolError(unsupported(entry.name, what));
+        const StoredEntry* palette = find_entry(archive, format.palette_name);
+        const bool usable = palette && palette->data.size() == palette_bytes;
+        return indexed_png(picture_from_entry(entry.name, entry.data, usable ? &palette->data : nullptr));
     }
-    std::string text;
     switch (format.kind) {
-        case EntryKind::palette: text = palette_to_text(entry.data, entry.name); break;
-        case EntryKind::font: text = font_to_sheet(entry.data, entry.name); break;
-        case EntryKind::text_screen: text = screen_to_text(entry.data, entry.name); break;
-        case EntryKind::greetings: text = greetings_to_text(entry.data, entry.name); break;
-        case EntryKind::vectors: text = shapes_to_text(entry.data, entry.name); break;
-        case EntryKind::song: text = write_song_text(song_of(entry.data, entry.name)); break;
-        default: throw ToolError(unsupported(entry.name, path));
+        case EntryKind::palette: return as_bytes(palette_to_text(entry.data, entry.name));
+        case EntryKind::font: return as_bytes(font_to_sheet(entry.data, entry.name));
+        case EntryKind::text_screen: return as_bytes(screen_to_text(entry.data, entry.name));
+        case EntryKind::greetings: return as_bytes(greetings_to_text(entry.data, entry.name));
+        case EntryKind::vectors: return as_bytes(shapes_to_text(entry.data, entry.name));
+        case EntryKind::song: return as_bytes(write_song_text(song_of(entry.data, entry.name)));
+        default: throw ToolError(unsupported(entry.name, what));
     }
-    write_file_atomically(path, as_bytes(text));
+}
+
+MadeEntry entry_from_file(const std::string& name, const std::string& path, const Archive& archive,
+                          ColourChoice colours) {
+    check_entry_name(name);
+    return entry_from_form(name, form_of(path), read_source_file(path), archive, colours, path);
 }
 
 }  // namespace hollomer::tool

@@ -15,7 +15,9 @@
 
 namespace hollomer::tool {
 
-enum class FileForm { raw, png, text };
+// By the file's ending: ".png", ".txt" or ".song", ".raw" (the entry's bytes as they are,
+// kept even when the demo would refuse them), anything else (the entry's bytes, checked).
+enum class FileForm { bytes, raw, png, text };
 FileForm form_of(const std::string& path);
 
 // Throws ToolError when data cannot be the entry name (wrong size, truncated, bad header).
@@ -27,14 +29,19 @@ struct MadeEntry {
     std::string note;                              // what was changed on the way, for the user
 };
 
-// The bytes of entry name made from the file at path (validated), for archive: an entry of that
-// name there is the one being replaced (a streamed entry keeps its 7-byte header, a picture its
-// size), and a picture's colours are matched to its palette entry there (see picture_colours.h).
+// The bytes of entry name made from a readable form's bytes (a file's contents, what names it
+// in messages), validated, for archive: an entry of that name there is the one being replaced
+// (a streamed entry keeps its 7-byte header, a picture its size), and a picture's colours are
+// matched to its palette entry there (see picture_colours.h). Throws ToolError.
+MadeEntry entry_from_form(const std::string& name, FileForm form, const std::vector<uint8_t>& bytes,
+                          const Archive& archive, ColourChoice colours, const std::string& what);
+// The same from the file at path, read within the sources' bounds (common/source_file.h).
 MadeEntry entry_from_file(const std::string& name, const std::string& path, const Archive& archive,
                           ColourChoice colours = ColourChoice::exact);
 
-// Write entry to path in the form its ending asks for; pictures take their palette from
-// archive.
-void entry_to_file(const Archive& archive, const StoredEntry& entry, const std::string& path);
+// The entry in a readable form: the file's bytes. Pictures take their palette from archive.
+// Throws ToolError when the entry cannot be shown in that form (damaged, or no such form).
+std::vector<uint8_t> entry_form_bytes(const Archive& archive, const StoredEntry& entry, FileForm form,
+                                      const std::string& what);
 
 }  // namespace hollomer::tool

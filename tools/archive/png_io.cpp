@@ -3,27 +3,38 @@
 #include "archive/png_io.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <span>
 
 #include "archive/archive_file.h"
-#include "platform/system_reason.h"
 
 namespace hollomer::tool {
 namespace {
 
 constexpr const char* layout_key = "hollomer-layout";
 
-struct FileCloser {
-    std::FILE* f;
-    ~FileCloser() {
-        if (f) std::fclose(f);
-    }
+// A PNG file's bytes as libpng reads them.
+struct MemoryReader {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
 };
+
+void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (count > reader->bytes.size() - reader->at) png_error(png, "the file ends too soon");
+    std::copy_n(reader->bytes.begin() + static_cast<std::ptrdiff_t>(reader->at), count, out);
+    reader->at += count;
+}
+
+void write_to_memory(png_structp png, png_bytep data, png_size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + count);
+}
+
+void flush_memory(png_structp) {}
 
 // Why libpng gave up on a file, for the tool's one line about it (libpng's own handler would
 // print it on a line of its own first).
@@ -41,7 +52,7 @@ void png_read_warning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp; these plain C-style bodies keep no C++ objects with
 // destructors alive across the jump. They return an error text, empty on success.
-std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& rows_storage, bool& truecolour) {
+std::string read_body(MemoryReader& reader, IndexedPicture& out, std::vector<uint8_t>& rows_storage, bool& truecolour) {
     PngReadProblem problem{};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &problem, png_read_failed, png_read_warning);
     if (!png) return "out of memory";
@@ -60,7 +71,7 @@ std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& r
     png_set_user_limits(png, 4096, 4096);
     png_set_chunk_malloc_max(png, 8'000'000);
     png_set_benign_errors(png, 0);
-    png_init_io(png, f);
+    png_set_read_fn(png, &reader, read_from_memory);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -117,7 +128,7 @@ std::string read_body(std::FILE* f, IndexedPicture& out, std::vector<uint8_t>& r
     return {};
 }
 
-std::string write_body(std::FILE* f, int width, int height, int colour_type, const png_color* palette,
+std::string write_body(std::vector<uint8_t>& out, int width, int height, int colour_type, const png_color* palette,
                        const char* layout, const uint8_t* pixels, int bytes_per_pixel) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return "out of memory";
@@ -130,7 +141,7 @@ std::string write_body(std::FILE* f, int width, int height, int colour_type, con
         png_destroy_write_struct(&png, &info);
         return "PNG write failed";
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &out, write_to_memory, flush_memory);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette) png_set_PLTE(png, info, palette, 256);
@@ -149,63 +160,46 @@ std::string write_body(std::FILE* f, int width, int height, int colour_type, con
     return {};
 }
 
-void write_png(const std::string& path, int width, int height, int colour_type, const png_color* palette,
-               const std::string& layout, const uint8_t* pixels, int bytes_per_pixel) {
-    const std::string temporary = path + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) throw ToolError(temporary + ": cannot open for writing");
-    std::string error = write_body(f, width, height, colour_type, palette, layout.c_str(), pixels,
-                                   bytes_per_pixel);
-    if (std::fclose(f) != 0 && error.empty()) error = "write error";
-    if (!error.empty()) {
-        std::remove(temporary.c_str());
-        throw ToolError(path + ": " + error);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw ToolError(path + ": cannot rename the finished file into place");
-    }
+std::vector<uint8_t> png_bytes(int width, int height, int colour_type, const png_color* palette,
+                               const std::string& layout, const uint8_t* pixels, int bytes_per_pixel) {
+    std::vector<uint8_t> out;
+    const std::string error = write_body(out, width, height, colour_type, palette, layout.c_str(), pixels, bytes_per_pixel);
+    if (!error.empty()) throw ToolError(error);
+    return out;
 }
 
 }  // namespace
 
-IndexedPicture read_png(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw ToolError("cannot read " + path + ": " + plain_system_reason(errno));
-    FileCloser closer{f};
-    struct stat st {};
-    if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode))
-        throw ToolError("cannot read " + path + ": " + plain_system_reason(EISDIR));
+IndexedPicture decode_png(std::span<const uint8_t> bytes, const std::string& what) {
+    MemoryReader reader{bytes};
     IndexedPicture picture;
     std::vector<uint8_t> pixels;
     bool truecolour = false;
-    std::string error = read_body(f, picture, pixels, truecolour);
-    if (!error.empty()) throw ToolError(path + ": " + error);
+    std::string error = read_body(reader, picture, pixels, truecolour);
+    if (!error.empty()) throw ToolError(what + ": " + error);
     (truecolour ? picture.rgb : picture.pixels) = std::move(pixels);
     return picture;
 }
 
-void write_indexed_png(const std::string& path, const IndexedPicture& picture) {
+std::vector<uint8_t> indexed_png(const IndexedPicture& picture) {
     if (picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height)
-        throw ToolError(path + ": picture data does not match its size");
+        throw ToolError("picture data does not match its size");
     png_color colours[256];
     for (int i = 0; i < 256; ++i)
         colours[i] = {picture.palette_rgb8[3 * i], picture.palette_rgb8[3 * i + 1],
                       picture.palette_rgb8[3 * i + 2]};
-    write_png(path, picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, colours, picture.layout,
-              picture.pixels.data(), 1);
+    return png_bytes(picture.width, picture.height, PNG_COLOR_TYPE_PALETTE, colours, picture.layout,
+                     picture.pixels.data(), 1);
 }
 
-void write_rgb_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-    if (rgb.size() != static_cast<size_t>(width) * height * 3)
-        throw ToolError(path + ": picture data does not match its size");
-    write_png(path, width, height, PNG_COLOR_TYPE_RGB, nullptr, {}, rgb.data(), 3);
+std::vector<uint8_t> rgb_png(int width, int height, const std::vector<uint8_t>& rgb) {
+    if (rgb.size() != static_cast<size_t>(width) * height * 3) throw ToolError("picture data does not match its size");
+    return png_bytes(width, height, PNG_COLOR_TYPE_RGB, nullptr, {}, rgb.data(), 3);
 }
 
-void write_rgba_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    if (rgba.size() != static_cast<size_t>(width) * height * 4)
-        throw ToolError(path + ": picture data does not match its size");
-    write_png(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, nullptr, {}, rgba.data(), 4);
+std::vector<uint8_t> rgba_png(int width, int height, const std::vector<uint8_t>& rgba) {
+    if (rgba.size() != static_cast<size_t>(width) * height * 4) throw ToolError("picture data does not match its size");
+    return png_bytes(width, height, PNG_COLOR_TYPE_RGB_ALPHA, nullptr, {}, rgba.data(), 4);
 }
 
 }  // namespace hollomer::tool

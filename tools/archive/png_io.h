@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,14 @@ struct IndexedPicture {
     bool truecolour() const { return !rgb.empty(); }
 };
 
-// Any PNG up to 4096 x 4096; throws ToolError when the file is not a readable PNG.
-IndexedPicture read_png(const std::string& path);
-void write_indexed_png(const std::string& path, const IndexedPicture& picture);
-void write_rgb_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
-void write_rgba_png(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+// Any PNG up to 4096 x 4096, from a file's bytes; throws ToolError ("WHAT: not a readable
+// PNG (...)") when they are not a readable PNG.
+IndexedPicture decode_png(std::span<const uint8_t> bytes, const std::string& what);
+
+// The PNG file's bytes of a picture; throws ToolError when the data does not fit its size.
+std::vector<uint8_t> indexed_png(const IndexedPicture& picture);
+std::vector<uint8_t> rgb_png(int width, int height, const std::vector<uint8_t>& rgb);
+std::vector<uint8_t> rgba_png(int width, int height, const std::vector<uint8_t>& rgba);
 
 // The DAC's 6-bit components widened to 8 bits, and back.
 inline uint8_t widen_6_to_8(uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); }

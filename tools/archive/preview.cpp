@@ -3,7 +3,6 @@
 #include "archive/preview.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -67,10 +66,7 @@ std::vector<uint8_t> picture_palette(const IndexedPicture& p) {
     return out;
 }
 
-std::string save(const std::string& outdir, const std::string& name, const Rgb& rgb) {
-    write_rgb_png((std::filesystem::path(outdir) / name).string(), rgb.width, rgb.height, rgb.pixels);
-    return name;
-}
+NamedFile save(const std::string& name, const Rgb& rgb) { return {name, rgb_png(rgb.width, rgb.height, rgb.pixels)}; }
 
 Rgb preview_picture(const Archive& archive, const StoredEntry& entry) {
     const EntryFormat format = entry_format(entry.name);
@@ -202,11 +198,8 @@ Rgb preview_shapes(const Archive& archive, const StoredEntry& entry) {
 
 }  // namespace
 
-std::vector<std::string> write_previews(const Archive& archive, const std::string& outdir) {
-    std::error_code error;
-    std::filesystem::create_directories(outdir, error);
-    if (!std::filesystem::is_directory(outdir)) throw ToolError(outdir + ": cannot make the preview directory");
-    std::vector<std::string> written;
+std::vector<NamedFile> make_previews(const Archive& archive) {
+    std::vector<NamedFile> written;
     for (const auto& entry : archive.entries) {
         const EntryFormat format = entry_format(entry.name);
         const std::string file = entry.name + ".png";
@@ -216,18 +209,18 @@ std::vector<std::string> write_previews(const Archive& archive, const std::strin
                 std::vector<uint8_t> swatches(256 * 256);
                 for (int y = 0; y < 256; ++y)
                     for (int x = 0; x < 256; ++x) swatches[static_cast<size_t>(y) * 256 + x] = static_cast<uint8_t>((y / 16) * 16 + x / 16);
-                written.push_back(save(outdir, file, indexed_to_rgb(swatches, 256, 256, entry.data, 2)));
+                written.push_back(save(file, indexed_to_rgb(swatches, 256, 256, entry.data, 2)));
                 break;
             }
             case EntryKind::image_records:
-            case EntryKind::word_picture: written.push_back(save(outdir, file, preview_picture(archive, entry))); break;
-            case EntryKind::font: written.push_back(save(outdir, file, preview_font(entry))); break;
+            case EntryKind::word_picture: written.push_back(save(file, preview_picture(archive, entry))); break;
+            case EntryKind::font: written.push_back(save(file, preview_font(entry))); break;
             case EntryKind::text_screen:
                 if (entry.data.size() != 4000) throw ToolError(entry.name + " is not a 4000-byte text screen");
-                written.push_back(save(outdir, file, preview_screen(entry)));
+                written.push_back(save(file, preview_screen(entry)));
                 break;
-            case EntryKind::greetings: written.push_back(save(outdir, file, preview_greetings(archive, entry))); break;
-            case EntryKind::vectors: written.push_back(save(outdir, file, preview_shapes(archive, entry))); break;
+            case EntryKind::greetings: written.push_back(save(file, preview_greetings(archive, entry))); break;
+            case EntryKind::vectors: written.push_back(save(file, preview_shapes(archive, entry))); break;
             case EntryKind::song:
             case EntryKind::raw: break;
         }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "archive/archive_file.h"
+#include "common/tool_output.h"
 
 namespace hollomer::tool {
 
-// Writes one PNG per entry that has a picture form into outdir (created when missing);
-// returns the file names written.
-std::vector<std::string> write_previews(const Archive& archive, const std::string& outdir);
+// One PNG for every entry that has a picture form, its path the file name NAME.EXT.png.
+std::vector<NamedFile> make_previews(const Archive& archive);
 
 }  // namespace hollomer::tool

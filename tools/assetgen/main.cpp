@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "archive/archive_file.h"
+#include "common/tool_output.h"
 #include "assetgen/assetgen.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
             {"BALL.PAL", ball_palette},   {"VECTORS.DAT", ball_shapes},  {"FLOOR.GFX", floor_texture},
             {"FLOOR.PAL", floor_palette}, {"FLAG.GFX", flag_picture},    {"FLAG.PAL", flag_palette},
         };
-        for (const auto& [name, make] : entries) hollomer::tool::write_file_atomically((out / name).string(), make());
+        std::vector<hollomer::NamedFile> files;
+        for (const auto& [name, make] : entries) files.push_back({(out / name).string(), make()});
+        hollomer::write_tool_outputs(files);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hollomer-assetgen: %s\n", e.what());
         return 1;

@@ -15,9 +15,12 @@
 #include "archive/archive_file.h"
 #include "archive/entry_formats.h"
 #include "archive/png_io.h"
+#include "common/source_file.h"
+#include "common/tool_output.h"
 
 namespace {
 
+using namespace hollomer;
 using namespace hollomer::tool;
 
 // A picture of linear-light RGB components, 0 to 1.
@@ -39,7 +42,7 @@ uint8_t from_linear(float c) {
 }
 
 LinearPicture title_picture(const std::string& archive_path) {
-    const Archive archive = parse_archive(read_file(archive_path), archive_path);
+    const Archive archive = parse_archive(read_source_file(archive_path, archive_end_limit), archive_path);
     const StoredEntry* title = find_entry(archive, "TITLE.GFX");
     const StoredEntry* palette = find_entry(archive, "TITLE.PAL");
     if (!title || !palette) throw ToolError(archive_path + ": no TITLE.GFX with its TITLE.PAL");
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
         for (int i = 3; i < argc; ++i) {
             const int n = std::atoi(argv[i]);
             if (n < 16 || n > 1024) throw ToolError(std::string("bad icon size ") + argv[i] + " (16 to 1024)");
-            write_rgba_png(std::string(argv[2]) + "/hollomer-" + std::to_string(n) + ".png", n, n, icon(title, square, n));
+            OutputFile out = open_tool_output(std::string(argv[2]) + "/hollomer-" + std::to_string(n) + ".png");
+            finish_tool_output(out, rgba_png(n, n, icon(title, square, n)));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hollomer-icon: %s\n", e.what());

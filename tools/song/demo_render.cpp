@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "archive/archive_file.h"
 #include "runtime/run_state.h"
 #include "host/sound/audio_session.h"
 #include "host/host_options.h"
@@ -21,27 +22,6 @@ namespace hollomer {
 namespace {
 
 constexpr const char* song_entry = "HOLLOMER.FMT";
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-// An archive holding the song alone: header, one name record, one location record, the data.
-std::vector<uint8_t> song_archive(const std::vector<uint8_t>& fmt) {
-    std::vector<uint8_t> out = {'S', 'O', 'N', 'G', 0};
-    put16(out, 1);
-    for (char c : std::string("HOLLOMERFMT")) out.push_back(static_cast<uint8_t>(c));
-    out.insert(out.end(), {0, 0, 0});
-    put32(out, static_cast<uint32_t>(out.size() + 8));
-    put32(out, static_cast<uint32_t>(fmt.size()));
-    out.insert(out.end(), fmt.begin(), fmt.end());
-    return out;
-}
 
 struct ScratchDir {
     std::filesystem::path path;
@@ -67,7 +47,7 @@ bool write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& 
 bool render_with_demo_music(const DemoRenderRequest& request, std::string& error,
                             std::vector<std::string>& problems) {
     ScratchDir dir;
-    if (dir.path.empty() || !write_bytes(dir.path / "HOLLOMER.BIN", song_archive(request.fmt))) {
+    if (dir.path.empty() || !write_bytes(dir.path / "HOLLOMER.BIN", tool::serialize_archive({{{song_entry, request.fmt, 0}}}))) {
         error = "cannot make a scratch archive";
         return false;
     }

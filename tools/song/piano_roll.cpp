@@ -175,6 +175,8 @@ std::vector<RollNote> channel_notes(const SongSource& song, int channel) {
 }
 
 std::vector<SceneStart> scene_starts_from_frame_log(const std::string& text) {
+    constexpr int64_t frame_log_tick_limit = 16384;   // 15 minutes
+    constexpr size_t frame_log_name_limit = 32;
     std::vector<SceneStart> scenes;
     std::istringstream lines(text);
     std::string line;
@@ -191,6 +193,15 @@ std::vector<SceneStart> scene_starts_from_frame_log(const std::string& text) {
         if (scenes.empty()) last = tick;
         elapsed += (tick - last) & 0xFFFF;
         last = tick;
+        // A roll is a pixel a tick wide: a log from elsewhere must not ask for a picture of
+        // gigabytes (a whole run is some 3,500 ticks, its scene names a word each).
+        if (elapsed > frame_log_tick_limit || name.size() > frame_log_name_limit)
+            throw std::runtime_error("frame log line " + std::to_string(line_number) + ": " +
+                                     (name.size() > frame_log_name_limit ? "a scene name of " + std::to_string(name.size()) +
+                                                                               " characters"
+                                                                         : "a scene " + std::to_string(elapsed) +
+                                                                               " ticks after the first") +
+                                     ", more than a run has");
         scenes.push_back({name, elapsed});
     }
     if (scenes.empty()) throw std::runtime_error("the frame log holds no scene line");

@@ -30,7 +30,8 @@ struct SceneStart {
 
 // The scene starts of a frame log ("scene NAME RETRACE TICK" lines), counted from the first
 // scene's tick (where the demo starts the song), the 16-bit tick count's wraps undone. Throws
-// std::runtime_error when the log holds no scene line or a bad one.
+// std::runtime_error when the log holds no scene line or a bad one, or one no run could write
+// (a scene more than 15 minutes after the first, a name of more than 32 characters).
 std::vector<SceneStart> scene_starts_from_frame_log(const std::string& text);
 
 struct RollImage {

@@ -11,11 +11,9 @@
 
 namespace hollomer {
 
-std::vector<uint8_t> read_file_bytes(const std::string& path);
-void write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
-
 // A path ending in ".song" is read as text, anything else as an FMT file; either way the song
-// is checked against the player's limits. Throws std::runtime_error with the path in the message.
+// is checked against the player's limits. Read within the sources' bounds (common/source_file.h).
+// Throws std::runtime_error with the path in the message.
 SongSource load_song_file(const std::string& path);
 
 }  // namespace hollomer

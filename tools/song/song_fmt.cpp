@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "resources/printable_name.h"
+
 namespace hollomer {
 
 namespace {
@@ -72,7 +74,7 @@ std::string check_song(const SongSource& song) {
             return "order entry " + std::to_string(i) + " needs a row duration of 0-255 ticks";
     }
     for (const SongInstrument& in : song.instruments)
-        if (in.name.size() > name_size) return "instrument name longer than 8: " + in.name;
+        if (in.name.size() > name_size) return "instrument name longer than 8: " + printable_name(in.name);
     return {};
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "song_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -214,6 +215,10 @@ SongSource parse_song_text(const std::string& text) {
             instrument = parse_number(words[1], line, 0, fmt_channels - 1);
             const std::vector<uint8_t> name = unquote(words[2], line);
             if (name.size() > 8) throw ParseError(line, "instrument names have 8 characters at most");
+            // The player's files pad names with spaces and read a NUL as one: refused, so that
+            // what is compiled comes back the same.
+            if (std::find(name.begin(), name.end(), 0) != name.end())
+                throw ParseError(line, "an instrument name cannot hold \\x00 (use a space)");
             song.instruments[instrument] = SongInstrument{};
             song.instruments[instrument].name.assign(name.begin(), name.end());
             have_instrument[instrument] = true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/source_file.h"
+#include "common/tool_output.h"
 #include "host/capture/png_file.h"
 #include "note_names.h"
 #include "piano_roll.h"
@@ -33,7 +35,7 @@ constexpr const char* usage =
     "                                                    the scene starts of a -noconfig -vsync3 run\n"
     "       hollomer-song times IN                       when each order entry starts\n"
     "       hollomer-song --help | --version\n"
-    "IN is a .song source or an FMT file.\n"
+    "IN is a .song source or an FMT file. OUT.FMT and OUT.song may be - (standard output).\n"
     "  --frame-log=FILE   roll: the scene starts from this frame log (hollomer --frame-log)\n";
 
 // 2 with the usage after a mistake in the command line.
@@ -44,6 +46,7 @@ int usage_error(const std::string& what) {
 }
 
 int compile(const std::string& in, const std::string& out) {
+    OutputFile output = open_tool_output(out, StandardOutput::bytes);
     const SongSource song = load_song_file(in);
     // MIDI sends channels 0 and 5 sixteen semitones up: from cell 114 on that is past key 127.
     for (const StoredPattern& p : song.patterns)
@@ -54,20 +57,20 @@ int compile(const std::string& in, const std::string& out) {
                                          "the MIDI range on this channel\n",
                                  in.c_str(), p.slot, r, c,
                                  cell_token(p.cells[r][c], instrument_key_offset(song.instruments[c])).c_str());
-    write_file_bytes(out, compile_fmt(song));
+    finish_tool_output(output, compile_fmt(song));
     return 0;
 }
 
 int decompile(const std::string& in, const std::string& out) {
-    const std::vector<uint8_t> bytes = read_file_bytes(in);
+    OutputFile output = open_tool_output(out, StandardOutput::text);
+    const std::vector<uint8_t> bytes = read_source_file(in);
     const SongSource song = decompile_fmt(bytes);
     const std::string text = write_song_text(song);
     if (compile_fmt(parse_song_text(text)) != bytes)
         std::fprintf(stderr, "%s: note: the file is not in the compiler's canonical form (explicit "
                              "empty cells, split or overshooting skips, NUL in names or overlaid "
                              "slots); recompiling gives the same song in other bytes\n", in.c_str());
-    const std::vector<uint8_t> out_bytes(text.begin(), text.end());
-    write_file_bytes(out, out_bytes);
+    finish_tool_output(output, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     return 0;
 }
 
@@ -142,7 +145,7 @@ int roll(const std::string& in, const std::string& prefix, const std::optional<s
     const SongSource song = load_song_file(in);
     std::vector<SceneStart> scenes;
     if (frame_log) {
-        const std::vector<uint8_t> bytes = read_file_bytes(*frame_log);
+        const std::vector<uint8_t> bytes = read_source_file(*frame_log);
         try {
             scenes = scene_starts_from_frame_log({bytes.begin(), bytes.end()});
         } catch (const std::runtime_error& e) {
@@ -155,11 +158,14 @@ int roll(const std::string& in, const std::string& prefix, const std::optional<s
             std::fprintf(stderr, "hollomer-song: no scene starts in the rolls: %s; --frame-log=FILE takes "
                                  "them from a frame log\n", error.c_str());
     }
+    // Every roll is checked as an output before the first is drawn.
+    std::vector<OutputFile> outputs;
+    for (int c = -1; c < fmt_channels; ++c)
+        outputs.push_back(open_tool_output(prefix + (c < 0 ? "-all.png" : "-ch" + std::to_string(c) + ".png")));
     for (int c = -1; c < fmt_channels; ++c) {
         const RollImage image = draw_piano_roll(song, c, scenes);
-        const std::string path = prefix + (c < 0 ? "-all.png" : "-ch" + std::to_string(c) + ".png");
         std::string error;
-        if (!write_png_rgb24(path, image.width, image.height, image.rgb, error))
+        if (!write_png_rgb24(outputs[static_cast<size_t>(c + 1)], image.width, image.height, image.rgb, error))
             throw std::runtime_error(error);
     }
     return 0;

@@ -148,11 +148,6 @@ std::vector<uint8_t> standard_midi_file(const MidiRecording& recording) {
     return file;
 }
 
-bool write_output_bytes(OutputFile& out, const std::vector<uint8_t>& bytes, std::string& error) {
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.file()) == bytes.size();
-    return out.commit(written, error);
-}
-
 void port_log_open(PortLog& log, OutputFile out) {
     log.buffer.resize(1 << 20);
     log.out = std::move(out);

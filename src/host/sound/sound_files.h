@@ -38,8 +38,6 @@ struct MidiRecording {
 inline constexpr int midi_file_ticks_per_quarter = 10000;
 inline constexpr int64_t midi_file_us_per_tick = 100;
 std::vector<uint8_t> standard_midi_file(const MidiRecording& recording);
-// Writes bytes into out and renames it into place.
-bool write_output_bytes(OutputFile& out, const std::vector<uint8_t>& bytes, std::string& error);
 
 // "MICROSECONDS in|out PORT VALUE", one line per access.
 struct PortLog {

@@ -224,7 +224,8 @@ struct TerminalSession {
     }
 
     void poll_input(Machine& m) {
-        if (const int sig = pending_signal; sig != 0) stop(sig);
+        // Its own handlers' signal, or one the session's noted before the terminal was taken.
+        if (const int sig = pending_signal ? pending_signal.load() : pending_stop_signal(); sig != 0) stop(sig);
         if (in_fd < 0) return;
         TerminalInput input;
         const int64_t now = steady_us();
@@ -260,7 +261,7 @@ struct TerminalSession {
         remove_signal_handlers();
         if (own_in_fd) ::close(in_fd);
         // The same line as the window's, now that it stays on the terminal.
-        if (stop_signal) std::fprintf(stderr, "hollomer: %s\n", stop_signal == SIGTERM ? "terminated" : "interrupted");
+        if (stop_signal) std::fprintf(stderr, "hollomer: %s\n", stop_signal_word(stop_signal));
     }
 };
 

@@ -71,7 +71,7 @@ std::string viewer_keys_help() {
         line += row.does;
         if (!row.in_terminal) line += " (window)";
         if (!row.names.empty()) {
-            line.resize(std::max(line.size() + 1, 2 + keys_width + 2 + does_width + 10), ' ');
+            line.resize(std::max(line.size() + 1, 2 + keys_width + 2 + does_width + 2), ' ');
             line += "[" + std::string(row.names) + "]";
         }
         text += line + "\n";

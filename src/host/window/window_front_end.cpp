@@ -6,6 +6,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "host/front_end.h"
 #include "host/window/sdl_window.h"
@@ -19,6 +20,7 @@ namespace {
 struct WindowSession {
     SdlWindow window;
     FrontEnd* front_end = nullptr;   // for the session's capture callbacks
+    bool holds_signals = false;      // this window holds the stop signals' handlers
 };
 
 void take_capture_keys(WindowSession& s, const Machine& m) {
@@ -33,7 +35,7 @@ void take_capture_keys(WindowSession& s, const Machine& m) {
 }
 
 [[noreturn]] void stop(int signal_number) {
-    std::cerr << "hollomer: " << (signal_number == SIGTERM ? "terminated" : "interrupted") << "\n";
+    std::cerr << "hollomer: " << stop_signal_word(signal_number) << "\n";
     end_program(stop_signal_status(signal_number));
 }
 
@@ -52,8 +54,9 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     settings.fit = options.scaling == WindowScaling::fit;
     if (!sdl_window_open(session->window, settings, why_not)) return nullptr;
     if (!session->window.notice.empty()) std::cerr << "hollomer: " << session->window.notice << "\n";
-    clear_stop_signal();
+    // (a signal noted before the window opened is not forgotten: the next look at it ends the run)
     catch_stop_signals();
+    session->holds_signals = true;
 
     auto front_end = std::make_unique<FrontEnd>();
     session->front_end = front_end.get();
@@ -87,7 +90,7 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     };
     front_end->close = [session](const Machine&, int) {
         sdl_window_close(session->window);
-        restore_stop_signals();
+        if (std::exchange(session->holds_signals, false)) restore_stop_signals();
     };
     return front_end;
 }

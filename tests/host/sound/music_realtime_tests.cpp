@@ -83,14 +83,27 @@ TEST(RealtimeAudio, MidiSoundsThroughTheSynthesizerMadeOnTheQueueingThread) {
     EXPECT_TRUE(close_realtime_audio(*audio).empty());
 }
 
-TEST(RealtimeAudio, OpensAndClosesOnSdlsDummyDevice) {
+// On SDL's dummy driver the device runs its callback as a sound card would: what is queued is
+// taken and played, and what the callback met on the way (here a soundfont that cannot be
+// loaded, handed over with the first MIDI message) is what closing reports.
+TEST(RealtimeAudio, TheDummyDevicesCallbackTakesTheQueueAndClosingSaysWhatItMet) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    RealtimeAudioPtr audio = open_realtime_audio(std::nullopt, false, std::chrono::steady_clock::now(), why);
+    RealtimeAudioPtr audio = open_realtime_audio(std::string("/nonexistent/none.sf2"), false,
+                                                 std::chrono::steady_clock::now(), why);
     ::unsetenv("SDL_AUDIODRIVER");
     if (!audio) GTEST_SKIP() << "SDL has no dummy audio driver here: " << why;
     realtime_audio_queue(*audio, opl(0, 0xA0, 0x63));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    SoundEvent note;
+    note.kind = SoundEventKind::midi_message;
+    note.midi = {0x90, 60, 0x7F};
+    realtime_audio_queue(*audio, note);
+    // The dummy driver calls back every buffer (5.3 ms); this is a hundred of them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<std::string> problems = close_realtime_audio(*audio);
+    ASSERT_EQ(problems.size(), 1u) << "the callback never took the queued events";
+    EXPECT_EQ(problems[0].rfind("MIDI: ", 0), 0u) << problems[0];
+    EXPECT_TRUE(problems[0].ends_with("; MIDI plays silently")) << problems[0];
 }
 
 }  // namespace

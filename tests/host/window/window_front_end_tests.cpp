@@ -89,6 +89,26 @@ TEST_F(OffscreenWindow, FrontEndTakesKeysAndEndsOnCloseAndCtrlC) {
     clear_stop_signal();
     expect_end("SIGTERM", [] { std::raise(SIGTERM); }, 143);
     clear_stop_signal();
+    expect_end("SIGHUP", [] { std::raise(SIGHUP); }, 129);
+    clear_stop_signal();
+    // A signal that came before the window opened (while the outputs were made) is not lost:
+    // the first picture ends the run.
+    catch_stop_signals();
+    std::raise(SIGTERM);
+    {
+        std::string why_not;
+        auto fe = open_window_front_end(options, why_not);
+        ASSERT_TRUE(fe) << why_not;
+        try {
+            fe->present(m);
+            ADD_FAILURE() << "a SIGTERM before the window was forgotten";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 143);
+        }
+        fe->close(m, 143);
+    }
+    restore_stop_signals();
+    clear_stop_signal();
     EXPECT_TRUE(m.keys.empty());
 }
 

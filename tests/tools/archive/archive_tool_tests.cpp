@@ -4,6 +4,7 @@
 // form and back byte for byte; bad input is refused with one line and leaves files alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -236,6 +237,57 @@ TEST(ArchiveTool, BadInputIsRefusedInOneLineAndDamagesNothing) {
         EXPECT_EQ(file_bytes(dir.file(c.untouched)), before) << c.what;
         EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(c.untouched) + ".part"))) << c.what;
     }
+}
+
+// A replaced archive keeps its permissions; a read-only one is refused, named as the user typed
+// it, with the reason; build without sources is a mistake in the command line.
+TEST(ArchiveTool, AReplacedArchiveKeepsItsModeAndAReadOnlyOneIsRefused) {
+    TempDir dir;
+    const std::vector<uint8_t> archive = testing::build_archive({{"ONE.DAT", {1, 2, 3}}});
+    dir.write("shared.bin", archive);
+    dir.write("ro.bin", archive);
+    dir.write("two.raw", {9});
+    ::chmod(dir.file("shared.bin").c_str(), 0640);
+    ::chmod(dir.file("ro.bin").c_str(), 0444);
+    const std::string in_dir = "cd " + q(dir.path()) + " && " + q(tool) + " ";
+    EXPECT_EQ(std::system((in_dir + "replace shared.bin ONE.DAT two.raw").c_str()), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("shared.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(file_bytes(dir.file("shared.bin")), testing::build_archive({{"ONE.DAT", {9}}}));
+    const int status = std::system((in_dir + "replace ro.bin ONE.DAT two.raw 2>" + q(dir.file("err.log"))).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(file_text(dir.file("err.log")), "hollomer-archive: cannot write ro.bin: it is read-only\n");
+    EXPECT_EQ(file_bytes(dir.file("ro.bin")), archive);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ro.bin.part")));
+
+    const ToolRun empty = run(dir, "build " + q(dir.file("new.bin")));
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err.rfind("hollomer-archive: wrong number of arguments for 'build'\nusage: ", 0), 0u) << empty.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.bin")));
+}
+
+// Entry names come from the file: a name holding a terminal's escape sequence (here one that
+// would set its title) or a NUL is shown escaped, in the listing and in every message.
+TEST(ArchiveTool, NamesFromTheArchiveAreShownWithControlCharactersEscaped) {
+    TempDir dir;
+    const std::string title = "\x1b]0;x\x07";
+    dir.write("odd.bin", testing::build_archive({{title + ".PAL", {1}}, {std::string("A\0B.DAT", 7), {2}}}));
+    const ToolRun listed = run(dir, "list " + q(dir.file("odd.bin")));
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, "\\x1B]0;x\\x07.PAL         48          1\n"
+                          "A\\x00B.DAT           49          1\n");
+    const ToolRun unpacked = run(dir, "unpack " + q(dir.file("odd.bin")) + " " + q(dir.file("out")));
+    EXPECT_EQ(unpacked.status, 1);
+    EXPECT_EQ(unpacked.err, "hollomer-archive: " + dir.file("odd.bin") +
+                                ": \"\\x1B]0;x\\x07.PAL\" is not an 8.3 entry name (NAME.EXT), which cannot be a file name\n");
+    // The program's own check of a damaged archive names the entry the same way.
+    std::vector<uint8_t> cut = testing::build_archive({{std::string("A\0B.DAT", 7), {1, 2, 3}}});
+    cut.pop_back();
+    dir.write("HOLLOMER.BIN", cut);
+    const ToolRun played = run(dir, "--headless -noconfig --dir=" + q(dir.path()), demo);
+    EXPECT_EQ(played.status, 1);
+    EXPECT_EQ(played.err, "hollomer: HOLLOMER.BIN is damaged: entry A\\x00B.DAT is truncated (3 bytes at offset 29, file has 31)\n");
 }
 
 // A file the tools cannot read is named with the system's reason, whichever reader meets it.

@@ -3,6 +3,7 @@
 // The soundtrack's tools: text <-> FMT, skip compression, note names, row timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,22 @@ TEST(SongTools, TextErrorsNameTheLine) {
     }
 }
 
+// The player's files read a NUL in a name as a space, so a source with one would not come back
+// from its own compiled bytes: refused, with its line.
+TEST(SongTools, ANulInAnInstrumentNameIsRefused) {
+    std::string text = write_song_text(small_song(63));
+    const size_t name = text.find("\"I3\"");
+    ASSERT_NE(name, std::string::npos) << text;
+    const size_t line = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(name), '\n')) + 1;
+    text.replace(name, 4, "\"I\\x003\"");
+    try {
+        parse_song_text(text);
+        FAIL() << "accepted a NUL in a name";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "line " + std::to_string(line) + ": an instrument name cannot hold \\x00 (use a space)");
+    }
+}
+
 TEST(SongTools, TheShippedSongFitsThePlayer) {
     const SongSource song = load_song_file(song_path);
     EXPECT_EQ(song.last_row, 63);
@@ -211,6 +228,16 @@ TEST(SongTools, SceneStartsCountFromTheFirstSceneAcrossTickWraps) {
     EXPECT_EQ(scenes[2].tick, 46);
     EXPECT_THROW(scene_starts_from_frame_log("1 13h 00\n"), std::runtime_error);
     EXPECT_THROW(scene_starts_from_frame_log("scene space_poem x 1\n"), std::runtime_error);
+    // A log no run could write would ask for a roll of gigabytes (a pixel a tick): refused.
+    std::string far = "scene intro_credits 0 0\n";
+    for (int k = 1; k <= 3; ++k) far += "scene s" + std::to_string(k) + " 0 " + std::to_string(k % 2 ? 65535 : 0) + "\n";
+    try {
+        scene_starts_from_frame_log(far);
+        FAIL() << "took a scene an hour after the first";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "frame log line 2: a scene 65535 ticks after the first, more than a run has");
+    }
+    EXPECT_THROW(scene_starts_from_frame_log("scene " + std::string(100, 'x') + " 0 0\n"), std::runtime_error);
 }
 
 int glyph_pixels(const std::string& text) {
