@@ -229,7 +229,7 @@ bool between_retraces(WebRun& run, Machine& m, bool idle) {
 // The keys typed on the page since the last look go to the BIOS buffer (a full buffer drops
 // them, as the BIOS does); during the show the run core gives the viewer's to the viewer. The
 // page cannot follow a seek's time line yet, so it takes no seek keys. (It pauses for P and
-// Space itself.)
+// Space itself, and has no paused run to wait in for the keys table's H, F1 and ?.)
 void move_typed_keys(WebRun& run, Machine& m) {
     char name[32];
     while (js_next_key(name, sizeof name) > 0) {
@@ -239,7 +239,8 @@ void move_typed_keys(WebRun& run, Machine& m) {
         for (const ScriptedKey& key : *keys) {
             const ViewerCommand command = viewer_command(key.key);
             if (show_started(run.core.viewer) &&
-                (command == ViewerCommand::next_scene || command == ViewerCommand::scene_back))
+                (command == ViewerCommand::next_scene || command == ViewerCommand::scene_back ||
+                 command == ViewerCommand::keys_help))
                 continue;
             type_key(m, key.key);
         }
