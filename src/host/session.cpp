@@ -13,7 +13,6 @@
 #include "host/capture/run_output.h"
 #include "host/data_directory.h"
 #include "host/front_end.h"
-#include "host/run/measure_timeline.h"
 #include "host/run/run_core.h"
 #include "host/run_checks.h"
 #include "host/run_outputs.h"
@@ -164,44 +163,6 @@ int finish_session(Session& s, AudioSession& audio, int status) {
     return status == 0 && !files_complete ? 1 : status;
 }
 
-// The demo's time line for this run's options and keys (before its show; the configuration
-// screen left at once when no keys are given). Headless, enough to know that `enough_at_us`
-// is reached.
-std::optional<MeasuredTimeline> measure_timeline(const RunCore& core, const HostOptions& options,
-                                                 std::optional<int64_t> enough_at_us) {
-    TimelineRun run;
-    run.tail = core.tail;
-    run.directory = core.directory;
-    run.keys = timeline_keys(core.keys.given ? std::optional(core.keys.scripted) : std::nullopt);
-    run.sb_base = options.sb_base;
-    run.mpu_base = options.mpu_base;
-    run.enough_at_us = enough_at_us;
-    return measure_demo_timeline(run);
-}
-
-// "999", "146.95": seconds as few digits say them.
-std::string seconds_words(int64_t us) {
-    std::string text = std::to_string(us / 1000000) + "." + std::to_string(1000000 + us % 1000000).substr(1);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
-
-// A --start time past the demo's end: false (said, with the demo's length). A time within the
-// length as said (to a tenth of a second) but past the last retrace is that retrace.
-bool start_within_demo(const MeasuredTimeline& measured, SeekTarget& start) {
-    const int64_t end = measured.timeline.end_us;
-    if (!measured.complete || start.time_us <= end) return true;
-    const std::string length = tenths_of_seconds(end);
-    if (start.time_us <= static_cast<int64_t>(std::stod(length) * 1e6 + 0.5)) {
-        start.time_us = end;
-        return true;
-    }
-    std::cerr << "hollomer: --start=" << seconds_words(start.time_us) << " is past the end: the demo is " << length
-              << " s long\n";
-    return false;
-}
-
 // The volume the viewer left the last run at, for a run that is heard in a window or a
 // terminal without --volume (a run with it keeps what the viewer sets all the same). Returns
 // the state file's path ("" when there is none to keep).
@@ -250,7 +211,8 @@ int run_session(const ParsedCommandLine& command_line) {
     std::optional<MeasuredTimeline> timeline;
     if (start && start->scene < 0 && !core.usage_only) {
         const bool shown = options.front_end != FrontEndKind::headless;
-        timeline = measure_timeline(core, options, shown ? std::nullopt : std::optional(start->time_us));
+        timeline = measure_run_timeline(options, core.tail, core.directory, core.keys,
+                                        shown ? std::nullopt : std::optional(start->time_us));
         if (timeline && !start_within_demo(*timeline, *start)) return 2;
     }
     SoundFiles sound_files;
@@ -267,7 +229,8 @@ int run_session(const ParsedCommandLine& command_line) {
     core.keyboard = !s.headless;
     // A front end that shows where we are has the demo's time line.
     if (s.front_end && s.front_end->show_feedback) {
-        if (!timeline || !timeline->complete) timeline = measure_timeline(core, options, std::nullopt);
+        if (!timeline || !timeline->complete)
+            timeline = measure_run_timeline(options, core.tail, core.directory, core.keys, std::nullopt);
         if (timeline && timeline->complete) core.viewer.timeline = timeline->timeline;
         core.keep_timeline = true;
     }

@@ -204,9 +204,12 @@ struct TerminalSession {
         if (window_resized.exchange(0)) size = query_size(out_fd);
         // A display unchanged since the last frame composed is not composed again.
         terminal_display_key(m, size, scratch_key);
-        const FeedbackCells cells = feedback_cells(feedback, size.columns, size.rows, FeedbackLayout::status_row, false);
-        for (const FeedbackCell& cell : cells.cells)
-            scratch_key.insert(scratch_key.end(), {cell.glyph, static_cast<uint8_t>(cell.ink), static_cast<uint8_t>(cell.paper)});
+        FeedbackCells cells;
+        if (!(feedback == Feedback{})) {
+            cells = feedback_cells(feedback, size.columns, size.rows, FeedbackLayout::status_row, false);
+            for (const FeedbackCell& cell : cells.cells)
+                scratch_key.insert(scratch_key.end(), {cell.glyph, static_cast<uint8_t>(cell.ink), static_cast<uint8_t>(cell.paper)});
+        }
         if (scratch_key == sent_key) return;
         std::swap(scratch_key, sent_key);
         TerminalGrid grid = compose_terminal_grid(m, size, colours);

@@ -21,8 +21,12 @@ std::string minutes_seconds(int64_t us) {
     return text;
 }
 
+int64_t to_tenths_of_seconds(int64_t us) {
+    return static_cast<int64_t>(std::nearbyint(static_cast<double>(std::max<int64_t>(us, 0)) / 1e5)) * 100000;
+}
+
 std::string tenths_of_seconds(int64_t us) {
-    const auto tenths = static_cast<int64_t>(std::nearbyint(static_cast<double>(std::max<int64_t>(us, 0)) / 1e5));
+    const int64_t tenths = to_tenths_of_seconds(us) / 100000;
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 

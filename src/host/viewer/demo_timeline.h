@@ -32,7 +32,9 @@ bool same_demo_options(const DemoOptions& a, const DemoOptions& b);
 // "3:10": whole minutes and seconds (the seconds rounded down).
 std::string minutes_seconds(int64_t us);
 
-// "190.3": seconds to a tenth, as a length is said ("the demo is 190.3 s long").
+// "190.3": seconds to a tenth, as a length is said ("the demo is 190.3 s long"), halves to
+// even; and that time in microseconds (190,300,000).
 std::string tenths_of_seconds(int64_t us);
+int64_t to_tenths_of_seconds(int64_t us);
 
 }  // namespace hollomer
