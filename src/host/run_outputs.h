@@ -20,11 +20,12 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
 
 // A front end with capture keys takes screenshots of what it shows, and with record keys (the
 // window) recordings; recordings take the soundtrack, so it is rendered beside the audio
-// device's. Their lines go to `say`; a screenshot's file, once written, to `saved`. Returns
-// the capture (nullptr without capture keys).
+// device's. Their lines go to `say`; what the viewer is to be told on the picture of a
+// screenshot written or a recording started or stopped ("screenshot hollomer-0001.png"), to
+// `tell`. Returns the capture (nullptr without capture keys).
 std::shared_ptr<KeyCapture> attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs,
                                                std::function<void(const std::string& line)> say,
-                                               std::function<void(const std::string& file)> saved);
+                                               std::function<void(const std::string& words)> tell);
 
 // The soundtrack for the outputs that take it (on the sound's thread), or nullptr when none
 // does. The outputs must outlive the listener.

@@ -237,7 +237,7 @@ int run_session(const ParsedCommandLine& command_line) {
     if (s.front_end) {
         s.capture = attach_key_capture(
             *s.front_end, s.outputs, [&s](const std::string& line) { notice(s, line); },
-            [&s](const std::string& file) { say_screenshot(s.core.viewer, file); });
+            [&s](const std::string& words) { flash_status(s.core.viewer, words); });
         connect_front_end(s);
     }
 

@@ -152,6 +152,11 @@ bool recording(const KeyCapture& c) {
     return c.writer != nullptr;
 }
 
+std::string recording_file(const KeyCapture& c) {
+    std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
+    return c.recording_path;
+}
+
 std::optional<double> recording_seconds(const KeyCapture& c) {
     std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
     if (!c.writer) return std::nullopt;

@@ -42,6 +42,9 @@ void toggle_recording(KeyCapture& capture, const Machine& m);
 
 bool recording(const KeyCapture& capture);
 
+// The file of the recording running, or of the last one.
+std::string recording_file(const KeyCapture& capture);
+
 // How long the recording running has been so far, in seconds of video; nullopt when none runs.
 std::optional<double> recording_seconds(const KeyCapture& capture);
 

@@ -33,6 +33,10 @@ std::string scaling_words(bool fit) { return fit ? "fit" : "whole steps"; }
 
 std::string screenshot_words(const std::string& file) { return "screenshot " + file; }
 
+std::string recording_started_words(const std::string& file) { return "recording " + file; }
+
+std::string recording_stopped_words(const std::string& file) { return "recorded " + file; }
+
 std::string recording_words(double seconds) {
     return "rec " + minutes_seconds(static_cast<int64_t>(std::max(seconds, 0.0) * 1e6));
 }

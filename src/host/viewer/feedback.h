@@ -28,8 +28,9 @@ struct Feedback {
     // Standing: stays while it holds ("paused", "muted", "paused, muted"); "" for none.
     std::string state;
     // Flashed: said for a few seconds ("volume 70", "fit", "whole steps", "screenshot
-    // hollomer-0003.png", the scene a seek lands on, "H for keys"), or "seeking" while a seek
-    // plays the run again; "" for none. Never in place of the state.
+    // hollomer-0003.png", "recording hollomer-0001.mp4", "recorded hollomer-0001.mp4", the
+    // scene a seek lands on, "H for keys"), or "seeking" while a seek plays the run again; ""
+    // for none. Never in place of the state.
     std::string message;
     // While a recording runs: "rec 0:12", its running time.
     std::string recording;
@@ -50,6 +51,8 @@ WhereWeAre where_we_are(int scene, int64_t demo_us, const std::optional<DemoTime
 std::string scaling_words(bool fit);                      // "fit", "whole steps"
 std::string screenshot_words(const std::string& file);    // "screenshot hollomer-0003.png"
 std::string recording_words(double seconds);              // "rec 0:12"
+std::string recording_started_words(const std::string& file);  // "recording hollomer-0001.mp4"
+std::string recording_stopped_words(const std::string& file);  // "recorded hollomer-0001.mp4"
 
 inline constexpr const char* keys_hint_words = "H for keys";
 inline constexpr const char* seeking_words = "seeking";

@@ -175,8 +175,6 @@ void viewer_arrived(Viewer& v) {
 
 void say_scaling(Viewer& v, bool fit) { flash_status(v, scaling_words(fit)); }
 
-void say_screenshot(Viewer& v, const std::string& file) { flash_status(v, screenshot_words(file)); }
-
 void set_recording(Viewer& v, std::optional<double> seconds) {
     v.recording_seconds = seconds;
     viewer_refresh(v);

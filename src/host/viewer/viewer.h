@@ -113,10 +113,9 @@ void say_seeking(Viewer& v, bool seeking);
 // A seek has arrived: the scene it landed on is said and where we are shown for a while.
 void viewer_arrived(Viewer& v);
 
-// What the host did for the viewer, said: the picture's fit, a screenshot's file, a recording
-// running (for this long) or not.
+// What the host did for the viewer, said: the picture's fit, a screenshot's or a recording's
+// file (flash_status with feedback.h's words), a recording running (for this long) or not.
 void say_scaling(Viewer& v, bool fit);
-void say_screenshot(Viewer& v, const std::string& file);
 void set_recording(Viewer& v, std::optional<double> seconds);
 
 // What the picture tells the viewer now.

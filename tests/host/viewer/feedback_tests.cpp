@@ -85,8 +85,10 @@ TEST(ViewerFeedback, MutedStandsAndVolumesAndFitsAreFlashed) {
     EXPECT_EQ(t.last().message, "fit");
     say_scaling(t.v, false);
     EXPECT_EQ(t.last().message, "whole steps");
-    say_screenshot(t.v, "hollomer-0003.png");
+    flash_status(t.v, screenshot_words("hollomer-0003.png"));
     EXPECT_EQ(t.last().message, "screenshot hollomer-0003.png");
+    flash_status(t.v, recording_started_words("hollomer-0001.mp4"));
+    EXPECT_EQ(t.last().message, "recording hollomer-0001.mp4");
     set_recording(t.v, 72.4);
     EXPECT_EQ(t.last().recording, "rec 1:12");
     t.now += 4s;
