@@ -33,7 +33,8 @@ struct ViewerSlots {
     std::function<void()> hurry;
     // The sound's level: 0 silent, 1 as made.
     std::function<void(float gain)> set_gain;
-    // A short word on the state of the show ("paused", "volume 70"), "" for none.
+    // The state of the show and what just happened as one line, for a window's title
+    // ("paused", "paused, volume 70"), "" for none.
     std::function<void(const std::string& status)> show_status;
     std::function<void()> toggle_scaling;
     // While paused: the next viewer command, or none after waiting a little for one. It may end
