@@ -6,9 +6,11 @@
 //
 //   make_seeds ARCHIVE OUTDIR     writes OUTDIR/<harness>/<seed>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/archive_file.h"
@@ -100,6 +102,14 @@ int main(int argc, char** argv) {
         seed("frame_log", "run", Bytes(run_log.begin(), run_log.end()));
         const std::string wrapping = "scene intro_credits 0 65500\nscene space_poem 2368 579\n";
         seed("frame_log", "wrapping", Bytes(wrapping.begin(), wrapping.end()));
+
+        // Command lines, one word a line: the host's options with their values, and the demo's.
+        for (const char* line : {
+                 "--headless\n-noconfig\n-vsync3\n--keys=down,enter,pgdn@3000,pause@4000,p\n--start=146.9",
+                 "--start=plasma_greetings\n--volume=50\n--scaling=fit\n--scale=3\n-sb:240\n/mpu401:300",
+                 "--video=a.mp4\n--video-size=640x480\n--video-quality=20\n--screenshot=100:a.png\n?",
+                 "--fullscren\n-nosnd\n-vsync5\n--keys=return@x\n--start=-1\n--volume=101"})
+            seed("command_line", std::to_string(std::string_view(line).size()), Bytes(line, line + std::strlen(line)));
 
         // The tool's forms: each target's entry written out in its form, and its bytes.
         const auto count = static_cast<uint8_t>(hollomer::fuzz::form_target_count);

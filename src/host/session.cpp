@@ -198,13 +198,14 @@ int run_session(const ParsedCommandLine& command_line) {
     // is complete, a stop signal ends the run with every output completed.
     clear_stop_signal();
     const StopSignalsHeld stop_signals;
-    core.directory = choose_demo_directory(options);
+    const DemoDirectory demo_directory = choose_demo_directory(options);
+    core.directory = demo_directory.path;
     std::string error;
     if (!read_key_feed(options.keys, core.keys, error)) {
         std::cerr << "hollomer: " << error << "\n";
         return 2;
     }
-    if (!archive_usable(options, core.directory) || !outputs_apart(options, core.directory)) return 1;
+    if (!archive_usable(demo_directory) || !outputs_apart(options, core.directory)) return 1;
     // A time for --start is checked against the demo's length: a run of its own, silent and
     // in virtual time, as far as that time (all of it where the viewer is to see where we are).
     std::optional<SeekTarget> start = options.start;

@@ -10,7 +10,6 @@ namespace hollomer {
 
 namespace {
 
-constexpr size_t instrument_size = 19;
 constexpr size_t name_size = 8;
 
 std::string padded_name(const std::string& name) {
