@@ -8,10 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/demo.h"
 #include "driver/options.h"
 #include "host/data_directory.h"
-#include "platform/dos_file.h"
 
 namespace hollomer {
 
@@ -79,17 +77,46 @@ bool outputs_apart(const HostOptions& options, const std::string& directory) {
     return true;
 }
 
-bool archive_usable(const HostOptions& options, const std::string& directory) {
-    if (const std::string fault = demo_directory_fault(options); !fault.empty()) {
-        std::cerr << "hollomer: " << fault << "\n";
-        return false;
+bool archive_usable(const DemoDirectory& directory) {
+    const std::vector<std::string> faults = demo_archive_faults(directory);
+    for (const std::string& line : faults) std::cerr << "hollomer: " << line << "\n";
+    return faults.empty();
+}
+
+std::optional<MeasuredTimeline> measure_run_timeline(const HostOptions& options, const std::string& tail,
+                                                     const std::string& directory, const KeyFeed& keys,
+                                                     std::optional<int64_t> enough_at_us) {
+    TimelineRun run;
+    run.tail = tail;
+    run.directory = directory;
+    run.keys = timeline_keys(keys.given ? std::optional(keys.scripted) : std::nullopt);
+    run.sb_base = options.sb_base;
+    run.mpu_base = options.mpu_base;
+    run.enough_at_us = enough_at_us;
+    return measure_demo_timeline(run);
+}
+
+namespace {
+
+// "999", "146.95": seconds as few digits say them.
+std::string seconds_words(int64_t us) {
+    std::string text = std::to_string(us / 1000000) + "." + std::to_string(1000000 + us % 1000000).substr(1);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool start_within_demo(const MeasuredTimeline& measured, SeekTarget& start) {
+    const int64_t end = measured.timeline.end_us;
+    if (!measured.complete || start.time_us <= end) return true;
+    if (start.time_us <= to_tenths_of_seconds(end)) {
+        start.time_us = end;
+        return true;
     }
-    set_dos_directory(directory);
-    DosFile archive;
-    const std::string fault = open_demo_archive(archive);
-    dos_close(archive);
-    if (fault.empty()) return true;
-    std::cerr << "hollomer: " << fault << "\n";
+    std::cerr << "hollomer: --start=" << seconds_words(start.time_us) << " is past the end: the demo is "
+              << tenths_of_seconds(end) << " s long\n";
     return false;
 }
 

@@ -28,6 +28,7 @@
 #include "host/run/run_core.h"
 #include "host/terminal/ansi_text.h"
 #include "host/viewer/viewer.h"
+#include "host/viewer/viewer_keys.h"
 #include "runtime/run_state.h"
 #include "platform/display_frame.h"
 #include "platform/machine.h"
@@ -327,9 +328,9 @@ bool page_command(WebRun& run, const std::string& name) {
 }
 
 // The keys typed on the page since the last look go to the BIOS buffer (a full buffer drops
-// them, as the BIOS does); during the show the run core gives the viewer's to the viewer. While
-// a seek plays the run again, the browser is given its turn here, so that keys and commands
-// still come.
+// them, as the BIOS does); during the show the run core gives the viewer's to the viewer, but for
+// the keys table's H, F1 and ?, which the page does not show yet. While a seek plays the run
+// again, the browser is given its turn here, so that keys and commands still come.
 void move_typed_keys(WebRun& run, Machine& m) {
     if (run.core.catching_up) {
         emscripten_sleep(0);
@@ -341,7 +342,10 @@ void move_typed_keys(WebRun& run, Machine& m) {
         std::string error;
         const auto keys = parse_key_list(name, error);
         if (!keys) continue;
-        for (const ScriptedKey& key : *keys) type_key(m, key.key);
+        for (const ScriptedKey& key : *keys) {
+            if (show_started(run.core.viewer) && viewer_command(key.key) == ViewerCommand::keys_help) continue;
+            type_key(m, key.key);
+        }
     }
 }
 
