@@ -13,6 +13,7 @@
 #include "driver/demo.h"
 #include "host/run/closest_name.h"
 #include "host/run/key_script.h"
+#include "host/viewer/wrapped_lines.h"
 
 namespace hollomer {
 namespace {
@@ -299,14 +300,15 @@ std::vector<std::string> unknown_demo_word_lines(const std::string& tail) {
     return lines;
 }
 
+// Where the options' descriptions start in --help.
+constexpr int help_column = 28;
+
 std::string host_options_help() {
     std::string text = "Host options:\n";
     for (const auto& spec : option_specs()) {
         std::string left = "  --" + std::string(spec.name);
         if (spec.takes_value) left += "=" + std::string(spec.value_name);
-        if (left.size() < 28) left.resize(28, ' ');
-        else left += "  ";
-        text += left + std::string(spec.help) + "\n";
+        text += help_entry(left, spec.help, help_column, help_width);
     }
     return text;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/viewer/viewer_keys.h"
+#include "host/viewer/wrapped_lines.h"
 
 namespace hollomer {
 namespace {
@@ -115,22 +116,6 @@ void lay_out_over_picture(Painter& p, const Feedback& f) {
     if (bar) draw_bar(p, margin, bar_row, end - margin, *f.where);
 }
 
-// The words cut into lines of at most `width` characters, at spaces where it can.
-std::vector<std::string> wrapped(std::string_view words, int width) {
-    std::vector<std::string> lines;
-    if (width <= 0) return lines;
-    const auto w = static_cast<size_t>(width);
-    while (words.size() > w) {
-        size_t cut = words.rfind(' ', w);
-        if (cut == std::string_view::npos || cut == 0) cut = w;
-        lines.emplace_back(words.substr(0, cut));
-        words.remove_prefix(cut);
-        while (!words.empty() && words.front() == ' ') words.remove_prefix(1);
-    }
-    if (!words.empty() || lines.empty()) lines.emplace_back(words);
-    return lines;
-}
-
 struct PanelLine {
     std::string keys;
     std::string words;
@@ -169,12 +154,12 @@ void draw_keys_panel(Painter& p, bool in_window, PanelBand band) {
     lines.push_back({"", keys_help_title, Colour::yellow});
     lines.push_back({});
     for (size_t r = 0; r < rows.size(); ++r) {
-        const auto does = wrapped(rows[r]->does, std::max(words_width, 8));
+        const auto does = wrapped_lines(rows[r]->does, std::max(words_width, 8));
         for (size_t k = 0; k < does.size(); ++k)
             lines.push_back({k == 0 ? std::string(rows[r]->keys) : "", does[k], Colour::grey, true, static_cast<int>(r)});
     }
     lines.push_back({});
-    for (const std::string& line : wrapped(keys_help_footer, inner)) lines.push_back({"", line, Colour::yellow});
+    for (const std::string& line : wrapped_lines(keys_help_footer, inner)) lines.push_back({"", line, Colour::yellow});
     // What does not fit goes: the blank lines first, then the last keys, each with all its
     // lines (the first keys' last lines, when they alone are too many); the title and the way
     // back to the show stay.
