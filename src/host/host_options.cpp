@@ -236,6 +236,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                 if (spec.takes_value) {
                     if (eq != std::string_view::npos) {
                         value = body.substr(eq + 1);
+                    } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                        // The next word, as GNU programs take it; a demo option (-noconfig) or
+                        // another host option is none.
+                        value = argv[++i];
                     } else {
                         result.errors.push_back("--" + std::string(name) + " needs a value (" +
                                                 std::string(spec.value_name) + ")");

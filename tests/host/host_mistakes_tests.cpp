@@ -67,6 +67,44 @@ TEST(HostMistakes, UnknownHostOptionsAreRefusedWithTheClosestOneSuggested) {
     }
 }
 
+// An option's value may also be the next word, as GNU programs take it (and as bash completion
+// offers it); a next word that is a demo option or another host option is no value.
+TEST(HostMistakes, AValueMayBeTheNextWord) {
+    struct Case {
+        std::vector<const char*> words;
+        std::string error;     // "" for none
+        std::string tail;
+    };
+    const Case cases[] = {
+        {{"--volume", "50", "-noconfig"}, "", "-noconfig"},
+        {{"--start", "plasma_greetings"}, "", ""},
+        {{"--keys", "enter,esc", "-sb"}, "", "-sb"},
+        {{"--volume", "500"}, "--volume: bad value '500' (0..100)", ""},
+        {{"--wav", "-noconfig"}, "--wav needs a value (FILE)", "-noconfig"},
+        {{"--frame-log", "--headless"}, "--frame-log needs a value (FILE)", ""},
+        {{"--dir", "/tmp", "-noconfig"}, "", "-noconfig"},
+        {{"-noconfig", "--volume"}, "--volume needs a value (0..100)", "-noconfig"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"hollomer"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(std::string(c.words[0]) + " " + c.words[1]);
+        const ParsedCommandLine parsed = parse_command_line(static_cast<int>(argv.size()), argv.data());
+        if (c.error.empty()) {
+            EXPECT_TRUE(parsed.errors.empty()) << parsed.errors[0];
+        } else {
+            ASSERT_EQ(parsed.errors.size(), 1u);
+            EXPECT_EQ(parsed.errors[0], c.error);
+        }
+        EXPECT_EQ(parsed.tail, c.tail);
+    }
+    const char* argv[] = {"hollomer", "--volume", "50", "--start", "PLASMA_GREETINGS", "--keys", "enter"};
+    const ParsedCommandLine parsed = parse_command_line(7, argv);
+    EXPECT_EQ(parsed.host.volume, 50);
+    EXPECT_TRUE(parsed.host.start.has_value());
+    EXPECT_EQ(parsed.host.keys, "enter");
+}
+
 // --start and --keys values that cannot be played: one line, with the name that was meant
 // and the names there are, and status 2 as for any other bad option.
 TEST(HostMistakes, StartAndKeyValuesAreRefusedWithWhatTheyCouldBe) {
