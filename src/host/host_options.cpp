@@ -42,6 +42,8 @@ const std::vector<OptionSpec>& option_specs() {
         {"version", false, "", "show the version", [](HostOptions& o, std::string_view) { o.version = true; return true; }},
         {"dir", true, "DIR", "the directory the demo runs in (where HOLLOMER.BIN is looked up)",
          [](HostOptions& o, std::string_view v) { o.dir = std::string(v); return !v.empty(); }},
+        {"archive", true, "FILE", "play this archive file, whatever its name (the demo reads it as HOLLOMER.BIN)",
+         [](HostOptions& o, std::string_view v) { o.archive = std::string(v); return !v.empty(); }},
         {"headless", false, "", "no window, no audio device; virtual time, as fast as possible",
          [](HostOptions& o, std::string_view) { o.front_end = FrontEndKind::headless; return true; }},
         {"window", false, "", "play in a window (the default when a display is available)",
@@ -264,6 +266,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         }
     }
     check_video_options(result);
+    if (result.host.archive && result.host.dir)
+        result.errors.push_back("--archive and --dir cannot be combined: --dir names the folder of a HOLLOMER.BIN, "
+                                "--archive the file itself");
     return result;
 }
 

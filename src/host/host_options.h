@@ -32,6 +32,7 @@ struct HostOptions {
     bool list_midi_ports = false;
     FrontEndKind front_end = FrontEndKind::automatic;
     std::optional<std::string> dir;
+    std::optional<std::string> archive;   // --archive=FILE: the archive file to play
     std::optional<std::string> frame_log;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<std::string> keys;

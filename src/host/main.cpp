@@ -11,6 +11,7 @@
 #include "host/terminal/ansi_text.h"
 #include "host/host_options.h"
 #include "host/session.h"
+#include "host/version_text.h"
 #include "host/viewer/viewer_keys.h"
 #include "host/sound/alsa_midi_port.h"
 #include "platform/machine.h"
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
     for (const auto& error : command_line.errors) std::cerr << "hollomer: " << error << "\n";
     if (!command_line.errors.empty()) return 2;
     if (command_line.host.version) {
-        std::cout << "hollomer " << HOLLOMER_VERSION << "\n";
-        return 0;
+        std::cout << version_text("hollomer") << std::flush;
+        return std::cout ? 0 : 1;
     }
     if (command_line.host.help) {
         std::cout << "Usage: hollomer [HOST OPTIONS] [DEMO OPTIONS]\n\n" << host_options_help() << "\n"

@@ -8,10 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/demo.h"
 #include "driver/options.h"
 #include "host/data_directory.h"
-#include "platform/dos_file.h"
 
 namespace hollomer {
 
@@ -79,18 +77,10 @@ bool outputs_apart(const HostOptions& options, const std::string& directory) {
     return true;
 }
 
-bool archive_usable(const HostOptions& options, const std::string& directory) {
-    if (const std::string fault = demo_directory_fault(options); !fault.empty()) {
-        std::cerr << "hollomer: " << fault << "\n";
-        return false;
-    }
-    set_dos_directory(directory);
-    DosFile archive;
-    const std::string fault = open_demo_archive(archive);
-    dos_close(archive);
-    if (fault.empty()) return true;
-    std::cerr << "hollomer: " << fault << "\n";
-    return false;
+bool archive_usable(const DemoDirectory& directory) {
+    const std::vector<std::string> faults = demo_archive_faults(directory);
+    for (const std::string& line : faults) std::cerr << "hollomer: " << line << "\n";
+    return faults.empty();
 }
 
 }  // namespace hollomer

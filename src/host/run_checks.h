@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/data_directory.h"
 #include "host/host_options.h"
 
 namespace hollomer {
@@ -16,8 +17,8 @@ namespace hollomer {
 void report_unknown_demo_words(const std::string& tail);
 
 // The archive as the program will find it in `directory`: a missing, empty, unreadable or
-// damaged one is said now.
-bool archive_usable(const HostOptions& options, const std::string& directory);
+// damaged one is said now (a missing one with where it was looked for).
+bool archive_usable(const DemoDirectory& directory);
 
 // Two outputs of one name would write over each other, and an output named like the archive
 // would replace what the run reads.

@@ -171,13 +171,14 @@ int run_session(const ParsedCommandLine& command_line) {
     // is complete, a stop signal ends the run with every output completed.
     clear_stop_signal();
     const StopSignalsHeld stop_signals;
-    core.directory = choose_demo_directory(options);
+    const DemoDirectory demo_directory = choose_demo_directory(options);
+    core.directory = demo_directory.path;
     std::string error;
     if (!read_key_feed(options.keys, core.keys, error)) {
         std::cerr << "hollomer: " << error << "\n";
         return 1;
     }
-    if (!archive_usable(options, core.directory) || !outputs_apart(options, core.directory)) return 1;
+    if (!archive_usable(demo_directory) || !outputs_apart(options, core.directory)) return 1;
     SoundFiles sound_files;
     if (!open_display_outputs(options, s.outputs)) return 1;
     if (!open_sound_files(options, sound_files, error)) {

@@ -124,8 +124,9 @@ TEST(HostMistakes, UnrecognisedDemoWordsAreSaidAndPassedOn) {
 }
 
 // Each kind of archive that cannot be played is said in its line before a window would open
-// (--window fails in the tests, so its line would come first otherwise), and nothing is left
-// behind or taken away.
+// (--window fails in the tests, so its line would come first otherwise), named as the user gave
+// it (--dir's HOLLOMER.BIN, or --archive's file), and nothing is left behind or taken away. A
+// missing HOLLOMER.BIN is followed by where it was looked for.
 TEST(HostMistakes, ArchivesThatCannotBePlayedAreNamedBeforeAWindowOpens) {
     std::vector<uint8_t> cut = tiny_archive();
     const size_t full = cut.size();
@@ -133,31 +134,55 @@ TEST(HostMistakes, ArchivesThatCannotBePlayedAreNamedBeforeAWindowOpens) {
     struct Case {
         const char* what;
         std::function<void(const testing::TempDir&)> make;
-        std::string line;
+        std::string line;             // NAME for the archive's name
         bool archive_left;
     };
     const Case cases[] = {
         {"damaged", [&](const testing::TempDir& d) { d.write("HOLLOMER.BIN", cut); },
-         "hollomer: HOLLOMER.BIN is damaged: entry DEMOFONT.BMF is truncated (" + std::to_string(full - 29) +
+         "NAME is damaged: entry DEMOFONT.BMF is truncated (" + std::to_string(full - 29) +
              " bytes at offset 29, file has " + std::to_string(full - 10) + ")",
          true},
-        {"empty", [](const testing::TempDir& d) { d.write("HOLLOMER.BIN", {}); }, "hollomer: HOLLOMER.BIN is empty", true},
+        {"empty", [](const testing::TempDir& d) { d.write("HOLLOMER.BIN", {}); }, "NAME is empty", true},
         {"a directory", [](const testing::TempDir& d) { ::mkdir(d.file("HOLLOMER.BIN").c_str(), 0755); },
-         "hollomer: HOLLOMER.BIN cannot be read: it is a directory", true},
-        {"missing", [](const testing::TempDir&) {}, "hollomer: Cannot find HOLLOMER.BIN", false},
+         "NAME cannot be read: it is a directory", true},
+        {"missing", [](const testing::TempDir&) {}, "Cannot find NAME", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        testing::TempDir dir;
-        c.make(dir);
-        const std::string log = dir.file("frames.log");
-        const Outcome run = run_capturing({"--window", "--dir=" + dir.path(), "--frame-log=" + log, "-noconfig"});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, c.line + "\n");
-        EXPECT_EQ(testing::path_exists(dir.file("HOLLOMER.BIN")), c.archive_left);
-        EXPECT_FALSE(testing::path_exists(log));
-        EXPECT_FALSE(testing::path_exists(log + ".part"));
+        for (const bool by_file : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (by_file ? " --archive" : " --dir"));
+            testing::TempDir dir;
+            c.make(dir);
+            const std::string log = dir.file("frames.log");
+            const std::string place = by_file ? "--archive=" + dir.file("HOLLOMER.BIN") : "--dir=" + dir.path();
+            const Outcome run = run_capturing({"--window", place, "--frame-log=" + log, "-noconfig"});
+            EXPECT_EQ(run.status, 1);
+            std::string expected = "hollomer: " + c.line + "\n";
+            expected.replace(expected.find("NAME"), 4, by_file ? dir.file("HOLLOMER.BIN") : "HOLLOMER.BIN");
+            if (!by_file && !c.archive_left)
+                expected += "hollomer: looked only in " + dir.path() +
+                            ", as --dir asked; --archive=FILE plays an archive file of any name\n";
+            EXPECT_EQ(run.err, expected);
+            EXPECT_EQ(testing::path_exists(dir.file("HOLLOMER.BIN")), c.archive_left);
+            EXPECT_FALSE(testing::path_exists(log));
+            EXPECT_FALSE(testing::path_exists(log + ".part"));
+        }
     }
+}
+
+// Run from a folder without the archive, the program says every place it looked in, the
+// current directory first, and the two options that name another.
+TEST(HostMistakes, AMissingArchiveSaysWhereItWasLookedFor) {
+    testing::TempDir elsewhere;
+    const std::string out = testing::command_output("cd '" + elsewhere.path() + "' && '" HOLLOMER_BUILD_DIR
+                                                    "/hollomer' --headless -noconfig 2>&1; echo \"status $?\"");
+    const std::string first = "hollomer: Cannot find HOLLOMER.BIN\nhollomer: looked in the current directory (" +
+                              elsewhere.path() + "), ";
+    EXPECT_EQ(out.rfind(first, 0), 0u) << out;
+    EXPECT_NE(out.find(" and " HOLLOMER_DATA_DIR "; --dir=DIR plays the HOLLOMER.BIN in DIR, --archive=FILE an "
+                       "archive file of any name\nstatus 1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
 }
 
 // What stands at an output's name, and what a refused run must leave there.

@@ -257,8 +257,10 @@ TEST(InstalledProgram, AFreshPrefixHoldsEverythingAndTheProgramFindsItsArchiveTh
                                                q(prefix.path()) + " >/dev/null 2>&1; echo $?");
     ASSERT_EQ(install, "0\n");
     for (const char* file : {"bin/hollomer", "bin/hollomer-archive", "bin/hollomer-song", "share/hollomer/HOLLOMER.BIN",
-                             "share/man/man6/hollomer.6", "share/man/man1/hollomer-archive.1",
-                             "share/man/man1/hollomer-song.1", "share/applications/hollomer.desktop",
+                             "share/man/man6/hollomer.6.gz", "share/man/man1/hollomer-archive.1.gz",
+                             "share/man/man1/hollomer-song.1.gz", "share/applications/hollomer.desktop",
+                             "share/metainfo/org.hollomer.hollomer.metainfo.xml", "share/doc/hollomer/copyright",
+                             "share/doc/hollomer/changelog.gz",
                              "share/bash-completion/completions/hollomer",
                              "share/bash-completion/completions/hollomer-archive",
                              "share/bash-completion/completions/hollomer-song", "share/doc/hollomer/README.md"})

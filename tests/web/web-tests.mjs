@@ -138,14 +138,17 @@ const cases = {
     check(web.stdout === native.stdout, `the usage texts differ:\n${web.stdout}\n---\n${native.stdout}`);
   },
 
-  // Without the archive: the same message, the same status.
+  // Without the archive: the same message, the same status. (The native program goes on to say
+  // which folders it looked in, and the options that name another; the page has no folders.)
   'missing-archive': () => {
     const native = runNative(['-noconfig'], { dir: work });
     const web = runWeb(['--no-archive', '-noconfig']);
     check(native.status === 1, `native status ${native.status}`);
     check(web.status === native.status, `status ${web.status}, native ${native.status}`);
-    check(web.stderr === native.stderr && web.stdout === native.stdout,
-      `the messages differ: web "${web.stdout}${web.stderr}", native "${native.stdout}${native.stderr}"`);
+    const [message, looked] = native.stderr.split('\n');
+    check(looked.startsWith(`hollomer: looked only in ${work}`), `the native program's second line: "${looked}"`);
+    check(web.stderr === `${message}\n` && web.stdout === native.stdout,
+      `the messages differ: web "${web.stdout}${web.stderr}", native "${native.stdout}${message}"`);
   },
 
   // The page in Chromium, in real time with sound: Start, the configuration screen, Enter, the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/archive_commands.h"
+#include "host/version_text.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int run(const std::vector<std::string>& arguments, Notes& notes) {
         if (options_end || a.size() < 2 || a.compare(0, 2, "--") != 0) c.words.push_back(a);
         else if (a == "--") options_end = true;
         else if (a == "--help") return std::fputs(usage, stdout) < 0 ? 1 : 0;
-        else if (a == "--version") return std::printf("hollomer-archive %s\n", HOLLOMER_VERSION) < 0 ? 1 : 0;
+        else if (a == "--version") return std::fputs(hollomer::version_text("hollomer-archive").c_str(), stdout) < 0 ? 1 : 0;
         else if (a == "--nearest") c.colours = ColourChoice::nearest;
         else if (a == "--with-palette") c.colours = ColourChoice::with_palette;
         else return usage_error("unknown option '" + a + "'");

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo_render.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +9,7 @@
 #include "runtime/run_state.h"
 #include "host/sound/audio_session.h"
 #include "host/host_options.h"
+#include "host/scratch_directory.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -23,18 +22,6 @@ namespace {
 
 constexpr const char* song_entry = "HOLLOMER.FMT";
 
-struct ScratchDir {
-    std::filesystem::path path;
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hollomer-song-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
 bool write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -46,15 +33,20 @@ bool write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& 
 
 bool render_with_demo_music(const DemoRenderRequest& request, std::string& error,
                             std::vector<std::string>& problems) {
-    ScratchDir dir;
-    if (dir.path.empty() || !write_bytes(dir.path / "HOLLOMER.BIN", tool::serialize_archive({{{song_entry, request.fmt, 0}}}))) {
-        error = "cannot make a scratch archive";
+    const ScratchDirectory dir("hollomer-song");
+    if (dir.path().empty()) {
+        error = dir.error();
+        return false;
+    }
+    if (!write_bytes(std::filesystem::path(dir.path()) / "HOLLOMER.BIN",
+                     tool::serialize_archive({{{song_entry, request.fmt, 0}}}))) {
+        error = "cannot make a scratch archive in " + dir.path();
         return false;
     }
     reset_machine(TimeSource::virtual_time);
     reset_run_state();
     reset_music();
-    set_dos_directory(dir.path.string());
+    set_dos_directory(dir.path());
     RunState& run = run_state();
     if (!dos_open(run.archive, "HOLLOMER.BIN", error)) return false;
 

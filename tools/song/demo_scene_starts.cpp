@@ -3,16 +3,15 @@
 #include "demo_scene_starts.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "host/host_options.h"
+#include "host/scratch_directory.h"
 #include "host/session.h"
 
 namespace hollomer {
@@ -40,26 +39,27 @@ struct SilencedOutput {
 
 }  // namespace
 
-std::vector<SceneStart> demo_scene_starts(std::string& error) {
-    std::string dir = (std::filesystem::temp_directory_path() / "hollomer-scenes-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) {
-        error = "cannot make a scratch directory";
+std::vector<SceneStart> demo_scene_starts(const std::optional<std::string>& archive, std::string& error) {
+    const ScratchDirectory dir("hollomer-scenes");
+    if (dir.path().empty()) {
+        error = dir.error();
         return {};
     }
-    const std::string log = dir + "/frames.txt";
-    const std::string log_option = "--frame-log=" + log;
-    const char* argv[] = {"hollomer", "--headless", "-noconfig", "-vsync3", "-nosound", log_option.c_str()};
+    const std::string log = dir.path() + "/frames.txt";
+    std::vector<std::string> args = {"hollomer", "--headless", "-noconfig", "-vsync3", "-nosound", "--frame-log=" + log};
+    if (archive) args.push_back("--archive=" + *archive);
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
     int status = 0;
     {
         SilencedOutput silenced;
-        status = run_session(parse_command_line(static_cast<int>(std::size(argv)), argv));
+        status = run_session(parse_command_line(static_cast<int>(argv.size()), argv.data()));
     }
     std::ifstream in(log);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     if (status != 0) {
-        error = "the demo's run ended with status " + std::to_string(status) + " (is HOLLOMER.BIN here?)";
+        error = "the demo's run with " + (archive ? *archive : std::string("HOLLOMER.BIN")) + " ended with status " +
+                std::to_string(status);
         return {};
     }
     try {

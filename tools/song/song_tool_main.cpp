@@ -11,6 +11,7 @@
 #include "common/source_file.h"
 #include "common/tool_output.h"
 #include "host/capture/png_file.h"
+#include "host/version_text.h"
 #include "note_names.h"
 #include "piano_roll.h"
 #include "demo_render.h"
@@ -36,7 +37,8 @@ constexpr const char* usage =
     "       hollomer-song times IN                       when each order entry starts\n"
     "       hollomer-song --help | --version\n"
     "IN is a .song source or an FMT file. OUT.FMT and OUT.song may be - (standard output).\n"
-    "  --frame-log=FILE   roll: the scene starts from this frame log (hollomer --frame-log)\n";
+    "  --frame-log=FILE   roll: the scene starts from this frame log (hollomer --frame-log)\n"
+    "  --archive=FILE     roll: the scene starts of a run of this archive (hollomer --archive)\n";
 
 // 2 with the usage after a mistake in the command line.
 int usage_error(const std::string& what) {
@@ -141,7 +143,8 @@ int channel_mask(const std::string& text) {
     return mask;
 }
 
-int roll(const std::string& in, const std::string& prefix, const std::optional<std::string>& frame_log) {
+int roll(const std::string& in, const std::string& prefix, const std::optional<std::string>& frame_log,
+         const std::optional<std::string>& archive) {
     const SongSource song = load_song_file(in);
     std::vector<SceneStart> scenes;
     if (frame_log) {
@@ -153,7 +156,7 @@ int roll(const std::string& in, const std::string& prefix, const std::optional<s
         }
     } else {
         std::string error;
-        scenes = demo_scene_starts(error);
+        scenes = demo_scene_starts(archive, error);
         if (scenes.empty())
             std::fprintf(stderr, "hollomer-song: no scene starts in the rolls: %s; --frame-log=FILE takes "
                                  "them from a frame log\n", error.c_str());
@@ -174,6 +177,7 @@ int roll(const std::string& in, const std::string& prefix, const std::optional<s
 struct Command {
     std::vector<std::string> words;
     std::optional<std::string> frame_log;
+    std::optional<std::string> archive;
 };
 
 int run(const Command& c) {
@@ -185,7 +189,7 @@ int run(const Command& c) {
     if (command == "decompile" && n == 3) return decompile(args[1], args[2]);
     if (command == "wav" && (n == 3 || n == 4)) return wav(args[1], args[2], n == 4 ? channel_mask(args[3]) : 0xFF);
     if (command == "midi" && (n == 3 || n == 4)) return midi(args[1], args[2], n == 4 ? args[3] : "");
-    if (command == "roll" && n == 3) return roll(args[1], args[2], c.frame_log);
+    if (command == "roll" && n == 3) return roll(args[1], args[2], c.frame_log, c.archive);
     if (command == "times" && n == 2) return times(args[1]);
     for (const char* known : {"compile", "decompile", "wav", "midi", "roll", "times"})
         if (command == known) return usage_error("wrong number of arguments for '" + command + "'");
@@ -201,8 +205,9 @@ int main(int argc, char** argv) {
         if (options_end || a.size() < 2 || a.compare(0, 2, "--") != 0) c.words.push_back(a);
         else if (a == "--") options_end = true;
         else if (a == "--help") return std::fputs(usage, stdout) < 0 ? 1 : 0;
-        else if (a == "--version") return std::printf("hollomer-song %s\n", HOLLOMER_VERSION) < 0 ? 1 : 0;
+        else if (a == "--version") return std::fputs(version_text("hollomer-song").c_str(), stdout) < 0 ? 1 : 0;
         else if (a.rfind("--frame-log=", 0) == 0 && a.size() > 12) c.frame_log = a.substr(12);
+        else if (a.rfind("--archive=", 0) == 0 && a.size() > 10) c.archive = a.substr(10);
         else return usage_error("unknown option '" + a + "'");
     }
     try {

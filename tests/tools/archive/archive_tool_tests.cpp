@@ -425,7 +425,9 @@ TEST(ArchiveTool, BothToolsAnswerHelpVersionAndMistakes) {
         EXPECT_EQ(r.out.rfind("usage: " + name, 0), 0u) << name << ": " << r.out;
         r = run(dir, "--version", program);
         EXPECT_EQ(r.status, 0) << name;
-        EXPECT_EQ(r.out, name + " " + HOLLOMER_VERSION + "\n");
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), name + " " + HOLLOMER_VERSION + "\n");
+        EXPECT_NE(r.out.find("GPL-3.0-or-later"), std::string::npos) << name;
+        EXPECT_NE(r.out.find("CC-BY-SA-4.0"), std::string::npos) << name;
         r = run(dir, "frobnicate x", program);
         EXPECT_EQ(r.status, 2) << name;
         EXPECT_EQ(r.err.rfind(name + ": unknown command 'frobnicate'\nusage: ", 0), 0u) << name << ": " << r.err;

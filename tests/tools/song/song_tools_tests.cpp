@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "song_fmt.h"
 #include "song_text.h"
 #include "song_timing.h"
+#include "support/run_helpers.h"
 #include "support/test_archive.h"
 
 namespace hollomer {
@@ -268,6 +270,22 @@ TEST(SongTools, ThePianoRollNamesPitchesAndScenes) {
     // The time axis: "0" at the start, "s" and "bar" in the label column, bar 1 at time 0.
     EXPECT_EQ(lit(0, lanes_bottom, roll_label_width, roll.height, -1), glyph_pixels("s") + glyph_pixels("bar"));
     EXPECT_GT(lit(roll_label_width, lanes_bottom, roll_label_width + 12, roll.height, -1), glyph_pixels("01"));
+}
+
+// roll --archive: the scene starts of a run of that archive, under whatever name; one that is
+// not there is named, and the rolls are drawn without scene starts.
+TEST(SongTools, RollTakesTheSceneStartsOfTheArchiveGiven) {
+    const std::string build = HOLLOMER_BUILD_DIR;
+    testing::TempDir dir;
+    std::filesystem::copy_file(build + "/HOLLOMER.BIN", dir.file("renamed.dat"));
+    const std::string roll = "cd '" + dir.path() + "' && '" + build + "/tools/song/hollomer-song' roll '" + song_path +
+                             "' r --archive=";
+    EXPECT_EQ(testing::command_output(roll + "renamed.dat 2>&1; echo \"status $?\""), "status 0\n");
+    EXPECT_TRUE(testing::path_exists(dir.file("r-all.png")));
+    EXPECT_EQ(testing::command_output(roll + "gone.dat 2>&1; echo \"status $?\""),
+              "hollomer: Cannot find gone.dat\n"
+              "hollomer-song: no scene starts in the rolls: the demo's run with gone.dat ended with status 1; "
+              "--frame-log=FILE takes them from a frame log\nstatus 0\n");
 }
 
 }  // namespace

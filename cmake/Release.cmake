@@ -1,0 +1,121 @@
+# SPDX-FileCopyrightText: 2026 The hollomer developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The releases as NEWS tells them, newest first: each starts with a heading
+# "hollomer VERSION (YYYY-MM-DD)", then a line or two of its own and "- " items (continued on
+# lines indented by two spaces). The newest must be the version of project(), so that the
+# version is written in one place; its date is the release date everywhere else.
+#
+# Sets HOLLOMER_RELEASE_DATE, HOLLOMER_METAINFO_RELEASES (the AppStream <release> elements) and
+# writes packaging/changelog in the build, Debian's changelog of the package.
+
+set(HOLLOMER_PACKAGE_MAINTAINER "The hollomer developers <developers@hollomer.invalid>" CACHE STRING
+  "Who answers for the Debian package: NAME <ADDRESS>")
+
+set(news ${PROJECT_SOURCE_DIR}/NEWS)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${news})
+file(STRINGS ${news} news_lines)
+
+function(hollomer_xml_text out text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# RFC 2822 time of a day's midnight, as Debian's changelog writes it.
+function(hollomer_changelog_date out date)
+  string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" parts ${date})
+  math(EXPR y "${CMAKE_MATCH_1}")
+  math(EXPR m "${CMAKE_MATCH_2}")
+  math(EXPR d "${CMAKE_MATCH_3}")
+  set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(day_names Sun Mon Tue Wed Thu Fri Sat)
+  set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${m} - 1")
+  list(GET month_names ${index} month)
+  list(GET month_offsets ${index} offset)
+  set(yy ${y})
+  if(m LESS 3)
+    math(EXPR yy "${y} - 1")
+  endif()
+  math(EXPR weekday "(${yy} + ${yy} / 4 - ${yy} / 100 + ${yy} / 400 + ${offset} + ${d}) % 7")
+  list(GET day_names ${weekday} day)
+  string(SUBSTRING "0${d}" 0 -1 dd)
+  string(LENGTH "${dd}" length)
+  math(EXPR from "${length} - 2")
+  string(SUBSTRING "${dd}" ${from} 2 dd)
+  set(${out} "${day}, ${dd} ${month} ${y} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+set(releases_xml "")
+set(changelog "")
+set(newest "")
+set(version "")
+set(description "")    # of the release being read: AppStream's paragraphs and list
+set(entry "")          # of the release being read: Debian's changelog lines
+set(item "")           # the list item being read
+set(in_list FALSE)
+macro(hollomer_end_item)
+  if(item)
+    hollomer_xml_text(text "${item}")
+    string(APPEND description "          <li>${text}</li>\n")
+    set(item "")
+  endif()
+endmacro()
+macro(hollomer_end_list)
+  hollomer_end_item()
+  if(in_list)
+    string(APPEND description "        </ul>\n")
+    set(in_list FALSE)
+  endif()
+endmacro()
+macro(hollomer_end_release)
+  hollomer_end_list()
+  if(version)
+    hollomer_changelog_date(stamp ${date})
+    string(APPEND changelog "hollomer (${version}) unstable; urgency=medium\n\n${entry}\n"
+                            " -- ${HOLLOMER_PACKAGE_MAINTAINER}  ${stamp}\n\n")
+    string(APPEND releases_xml "    <release version=\"${version}\" date=\"${date}\">\n"
+                               "      <description>\n${description}      </description>\n    </release>\n")
+  endif()
+  set(description "")
+  set(entry "")
+endmacro()
+foreach(line IN LISTS news_lines)
+  if(line MATCHES "^hollomer ")
+    hollomer_end_release()
+    if(NOT line MATCHES "^hollomer ([0-9]+\\.[0-9]+\\.[0-9]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+      message(FATAL_ERROR "NEWS: '${line}' is not a heading 'hollomer VERSION (YYYY-MM-DD)'")
+    endif()
+    set(version ${CMAKE_MATCH_1})
+    set(date ${CMAKE_MATCH_2})
+    if(NOT newest)
+      set(newest ${version})
+      set(HOLLOMER_RELEASE_DATE ${date})
+    endif()
+  elseif(line MATCHES "^- (.*)$")
+    hollomer_end_item()
+    if(NOT in_list)
+      string(APPEND description "        <ul>\n")
+      set(in_list TRUE)
+    endif()
+    set(item "${CMAKE_MATCH_1}")
+    string(APPEND entry "  * ${CMAKE_MATCH_1}\n")
+  elseif(line MATCHES "^  +(.*)$" AND item)
+    string(APPEND item " ${CMAKE_MATCH_1}")
+    string(APPEND entry "    ${CMAKE_MATCH_1}\n")
+  elseif(NOT line STREQUAL "")
+    hollomer_end_list()
+    hollomer_xml_text(text "${line}")
+    string(APPEND description "        <p>${text}</p>\n")
+    string(APPEND entry "  * ${line}\n")
+  endif()
+endforeach()
+hollomer_end_release()
+
+if(NOT newest STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "NEWS begins with release '${newest}', but project() says ${PROJECT_VERSION}: "
+                      "give the new release its heading in NEWS")
+endif()
+set(HOLLOMER_METAINFO_RELEASES "${releases_xml}")
+file(WRITE ${CMAKE_BINARY_DIR}/packaging/changelog "${changelog}")
