@@ -3,7 +3,10 @@
 // Writes the page's upload folder: exactly the files to put on a static web host, each with its
 // brotli (.br) and gzip (.gz) form beside it for a server that sends precompressed files.
 //
-//   node make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD
+//   node make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD [SITE-URL]
+//
+// SITE-URL, when given (the address the folder will be served at, ending in "/"), makes the
+// page's Open Graph image and address absolute, as link previews want them.
 //
 // From PAGE-SOURCES: the page, its style, its script, the worklet, the manifest and the service
 // worker (given the list of files and a version made of their contents); from WEB-BUILD: the
@@ -19,9 +22,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-const [site, pageDir, webBuild, nativeBuild] = process.argv.slice(2);
-if (!nativeBuild) {
-  console.error('usage: make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD');
+const [site, pageDir, webBuild, nativeBuild, siteUrl = ''] = process.argv.slice(2);
+if (!nativeBuild || (siteUrl && !/^https?:\/\/[^\s"<>]+\/$/.test(siteUrl))) {
+  console.error('usage: make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD [SITE-URL (http(s)://.../)]');
   process.exit(2);
 }
 const part = `${site}.part`;
@@ -29,9 +32,15 @@ rmSync(part, { recursive: true, force: true });
 mkdirSync(part, { recursive: true });
 const out = (name) => path.join(part, name);
 
-for (const name of ['index.html', 'hollomer-page.css', 'hollomer-page.js', 'hollomer-worklet.js', 'manifest.webmanifest']) {
+for (const name of ['hollomer-page.css', 'hollomer-page.js', 'hollomer-worklet.js', 'manifest.webmanifest']) {
   copyFileSync(path.join(pageDir, name), out(name));
 }
+let page = readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+if (siteUrl) {
+  page = page.replace('<meta property="og:image" content="preview.png">', `<meta property="og:image" content="${siteUrl}preview.png">`)
+    .replace('<meta property="og:type" content="website">', `<meta property="og:type" content="website">\n<meta property="og:url" content="${siteUrl}">`);
+}
+writeFileSync(out('index.html'), page);
 writeFileSync(out('hollomer-worker.js'), `${readFileSync(path.join(webBuild, 'hollomer.js'), 'utf8')}\n${readFileSync(path.join(pageDir, 'hollomer-worker.js'), 'utf8')}`);
 copyFileSync(path.join(webBuild, 'hollomer.wasm'), out('hollomer.wasm'));
 const archive = path.join(nativeBuild, 'HOLLOMER.BIN');
