@@ -13,11 +13,13 @@
 // - underruns of the sound over the run (after the prebuffer);
 // - the delay from the click on Start to the first frame on the canvas;
 // - the download size of the page's files, as they are and as the build precompressed them
-//   (gzip -9, brotli);
+//   (gzip -9, brotli): those every visit takes, and General MIDI's, which only a run that plays
+//   General MIDI (-mpu401) fetches;
 // - seeks on the time line: from the click to the first picture of the place, for every
 //   scene's start and the last second of the show;
 // - Lighthouse's scores in its default mobile run (tests/web's, when installed).
-// Default: the whole demo (?-noconfig&-vsync3, about 190 s).
+// Default: the whole demo (?-noconfig&-vsync3, about 190 s); with -mpu401 in the query it plays
+// General MIDI, measured from when its synthesizer has loaded.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -98,18 +100,19 @@ function cpuByThread(before, after) {
   return [...sums].filter(([, v]) => v > 0).sort((a, b) => b[1] - a[1]);
 }
 
-// Every file a visit takes (all of the upload folder but the service worker's own, which the
-// browser fetches besides), as it is and as the build compressed it.
-function sizes() {
+// Every file a visit takes (all of the upload folder but General MIDI's and its licences),
+// and General MIDI's, as they are and as the build compressed them.
+const generalMidiFiles = ['libfluidsynth.js', 'js-synthesizer.js', 'TimGM6mb.sf2'];
+function sizes(names) {
   const total = { raw: 0, gzip: 0, brotli: 0 };
-  for (const f of readdirSync(site)) {
-    if (f.endsWith('.br') || f.endsWith('.gz')) continue;
+  for (const f of names) {
     total.raw += statSync(path.join(site, f)).size;
     total.gzip += statSync(path.join(site, `${f}.gz`)).size;
     total.brotli += statSync(path.join(site, `${f}.br`)).size;
   }
-  return total;
+  return `${(total.raw / 1024).toFixed(0)} KiB, gzip -9 ${(total.gzip / 1024).toFixed(0)} KiB, brotli ${(total.brotli / 1024).toFixed(0)} KiB`;
 }
+const visitFiles = readdirSync(site).filter((f) => !/\.(br|gz|txt)$/.test(f) && !generalMidiFiles.includes(f));
 
 // The time from a click on the time line to the first picture of the place, for each scene's
 // start (a click on its mark) and the last second of the show.
@@ -153,7 +156,8 @@ try {
   await page.click('#start');
   await page.waitFor('hollomerStatus.firstFrameAt !== null', 10000);
   const startDelay = await page.evaluate('hollomerStatus.firstFrameAt - hollomerStatus.startedAt');
-  // From the first frame on: the demo playing.
+  if (/mpu401/.test(query)) await page.waitFor("hollomerStatus.generalMidi === 'ready'", 60000);
+  // From the first frame (General MIDI's loading) on: the demo playing.
   const before = processTree(page.pid);
   const wallStart = Date.now();
   const until = wallStart + seconds * 1000;
@@ -167,14 +171,13 @@ try {
   const after = processTree(page.pid);
   const cpu = cpuByKind(before, after);
   const threads = cpuByThread(before, after);
-  const size = sizes();
   const percent = (v) => `${((100 * v) / wall).toFixed(1)}%`;
   console.log(`played ${wall.toFixed(1)} s to retrace ${s.retrace} (${s.state}, scene ${s.scene || '-'}), sound ${s.audio}`);
   console.log(`CPU of one core: all browser processes ${percent(cpu.all)}, page (renderer) ${percent(cpu.renderer)}, audio service ${percent(cpu.audio)}`);
   console.log(`busiest threads: ${threads.slice(0, 8).map(([name, v]) => `${name} ${percent(v)}`).join(', ')}`);
   console.log(`underruns: ${s.underruns}; sound played ${(s.samplesPlayed / 49716).toFixed(1)} s; frames shown ${s.framesShown}`);
   console.log(`Start to first frame: ${startDelay.toFixed(0)} ms`);
-  console.log(`download: ${(size.raw / 1024).toFixed(0)} KiB, gzip -9 ${(size.gzip / 1024).toFixed(0)} KiB, brotli ${(size.brotli / 1024).toFixed(0)} KiB`);
+  console.log(`download: ${sizes(visitFiles)}; General MIDI's, when played, ${sizes(generalMidiFiles)} more`);
 } finally {
   await page.close();
   server.close();

@@ -41,6 +41,7 @@ struct HostOptions {
     WindowScaling scaling = WindowScaling::integer;
     std::optional<SeekTarget> start;      // --start: play from there
     int volume = 100;                     // 0-100, linear in perceived loudness
+    bool volume_given = false;            // --volume was given (else a window or terminal keeps the last)
     WindowRenderer renderer = WindowRenderer::automatic;
     std::optional<std::string> wav;
     std::optional<std::string> midi_file;

@@ -83,4 +83,41 @@ bool archive_usable(const DemoDirectory& directory) {
     return faults.empty();
 }
 
+std::optional<MeasuredTimeline> measure_run_timeline(const HostOptions& options, const std::string& tail,
+                                                     const std::string& directory, const KeyFeed& keys,
+                                                     std::optional<int64_t> enough_at_us) {
+    TimelineRun run;
+    run.tail = tail;
+    run.directory = directory;
+    run.keys = timeline_keys(keys.given ? std::optional(keys.scripted) : std::nullopt);
+    run.sb_base = options.sb_base;
+    run.mpu_base = options.mpu_base;
+    run.enough_at_us = enough_at_us;
+    return measure_demo_timeline(run);
+}
+
+namespace {
+
+// "999", "146.95": seconds as few digits say them.
+std::string seconds_words(int64_t us) {
+    std::string text = std::to_string(us / 1000000) + "." + std::to_string(1000000 + us % 1000000).substr(1);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool start_within_demo(const MeasuredTimeline& measured, SeekTarget& start) {
+    const int64_t end = measured.timeline.end_us;
+    if (!measured.complete || start.time_us <= end) return true;
+    if (start.time_us <= to_tenths_of_seconds(end)) {
+        start.time_us = end;
+        return true;
+    }
+    std::cerr << "hollomer: --start=" << seconds_words(start.time_us) << " is past the end: the demo is "
+              << tenths_of_seconds(end) << " s long\n";
+    return false;
+}
+
 }  // namespace hollomer

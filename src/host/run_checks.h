@@ -5,10 +5,14 @@
 // start leaves every file as it was.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/data_directory.h"
 #include "host/host_options.h"
+#include "host/run/key_feed.h"
+#include "host/run/measure_timeline.h"
 
 namespace hollomer {
 
@@ -23,5 +27,16 @@ bool archive_usable(const DemoDirectory& directory);
 // Two outputs of one name would write over each other, and an output named like the archive
 // would replace what the run reads.
 bool outputs_apart(const HostOptions& options, const std::string& directory);
+
+// The demo's time line for the run's options and keys (before its show; the configuration
+// screen left at once when no keys are given), from a silent run in virtual time of its own;
+// as far as `enough_at_us` when given. Before the run's own power-on.
+std::optional<MeasuredTimeline> measure_run_timeline(const HostOptions& options, const std::string& tail,
+                                                     const std::string& directory, const KeyFeed& keys,
+                                                     std::optional<int64_t> enough_at_us);
+
+// A --start time past the demo's end is said, with the demo's length. A time within the length
+// as said (to a tenth of a second) but past the last retrace becomes that retrace.
+bool start_within_demo(const MeasuredTimeline& measured, SeekTarget& start);
 
 }  // namespace hollomer

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "host/capture/key_capture.h"
 #include "host/capture/run_output.h"
 #include "host/front_end.h"
 #include "host/host_options.h"
@@ -17,9 +18,14 @@ namespace hollomer {
 // written.
 bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& outputs);
 
-// A front end with capture keys (the window) takes screenshots and recordings of what it
-// shows; recordings take the soundtrack, so it is rendered beside the audio device's.
-void attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs);
+// A front end with capture keys takes screenshots of what it shows, and with record keys (the
+// window) recordings; recordings take the soundtrack, so it is rendered beside the audio
+// device's. Their lines go to `say`; what the viewer is to be told on the picture of a
+// screenshot written or a recording started or stopped ("screenshot hollomer-0001.png"), to
+// `tell`. Returns the capture (nullptr without capture keys).
+std::shared_ptr<KeyCapture> attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs,
+                                               std::function<void(const std::string& line)> say,
+                                               std::function<void(const std::string& words)> tell);
 
 // The soundtrack for the outputs that take it (on the sound's thread), or nullptr when none
 // does. The outputs must outlive the listener.

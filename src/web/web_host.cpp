@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's side of a run: the page (or a test in node) calls hollomer_web_run, which runs
-// the demo on the emulated PC and hands every frame, every block of FM sound and the way the
-// program ended to the JavaScript host object `Module.hollomerHost`.
+// the demo on the emulated PC and hands every frame, every block of sound (FM and General MIDI,
+// midi_stream.h) and the way the program ended to the JavaScript host object `Module.hollomerHost`.
 //
 // The demo's loop blocks (it waits for retraces and polls the keyboard), so the build uses
 // ASYNCIFY: at each retrace the run sleeps until the page's clock reaches the retrace's time,
@@ -28,12 +28,15 @@
 #include "host/run/run_core.h"
 #include "host/terminal/ansi_text.h"
 #include "host/viewer/viewer.h"
+#include "host/viewer/viewer_keys.h"
 #include "runtime/run_state.h"
 #include "platform/display_frame.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sound_hardware.h"
+#include "host/sound/sound_levels.h"
 #include "web/fm_stream.h"
+#include "web/midi_stream.h"
 #include "web/web_display.h"
 
 // What the JavaScript host does for the run. `Module.hollomerHost` is set by the page or the test
@@ -85,6 +88,11 @@ EM_JS(void, js_scene, (const char* name, double retrace, int tick, double time_u
 EM_JS(void, js_opl_write, (double time_us, int reg, int value), {
     const h = Module.hollomerHost;
     if (h && h.oplWrite) h.oplWrite(time_us, reg, value);
+});
+// A message of the MPU-401 as the synthesizer gets it (for tests).
+EM_JS(void, js_midi_message, (double time_us, const uint8_t* bytes, int length), {
+    const h = Module.hollomerHost;
+    if (h && h.midiMessage) h.midiMessage(time_us, HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(double, js_wall_ms, (), { return performance.now(); });
 // The next key typed on the page, by its --keys name, into `out` (size bytes); 0 when none.
@@ -138,11 +146,12 @@ constexpr double yield_interval_ms = 14;
 
 enum RunFlags : int {
     flag_real_time = 1,      // follow the page's clock; otherwise virtual time at full speed
-    flag_sound = 2,          // make the FM chip's sound
+    flag_sound = 2,          // make the sound (the FM chip's and the General MIDI synthesizer's)
     flag_frame_log = 4,      // hand every retrace's display bytes to frameLog
     flag_chip_samples = 8,   // hand the chip's own samples to chipSamples
     flag_keyboard = 16,      // a person can type: never give up waiting for a key
     flag_present = 32,       // show frames
+    flag_midi_messages = 64, // hand every MIDI message to midiMessage
 };
 
 struct WebRun {
@@ -151,6 +160,7 @@ struct WebRun {
     HostOptions options;
     std::shared_ptr<SoundHardware> hardware;
     FmStream fm;
+    MidiStream midi;
     double last_yield_ms = 0;
     std::vector<uint8_t> last_picture;   // the last text mode picture sent to the page (RGB)
     bool last_was_13h = false;           // the last picture sent was mode 13h, from these:
@@ -167,12 +177,15 @@ struct WebRun {
     bool has(int flag) const { return (flags & flag) != 0; }
 };
 
-// Everything the chip has made up to now goes to the page.
+// Everything the chip and the synthesizer have made up to now goes to the page, mixed as
+// natively: each at its level, the peaks limited.
 void send_sound(WebRun& run, int64_t until_us) {
     if (!run.has(flag_sound) || run.fm.catching_up) return;
     fm_render_to(run.fm, opl_sample_at(until_us));
     if (!run.fm.output.empty()) {
         const int count = static_cast<int>(run.fm.output.size() / 2);
+        midi_mix_into(run.midi, run.fm.output.data(), run.fm.chip_samples - count, count);
+        for (float& sample : run.fm.output) sample = limit_peak(sample);
         js_sound(run.fm.output.data(), count, static_cast<double>(run.fm.chip_samples - count));
         run.fm.output.clear();
     }
@@ -315,9 +328,9 @@ bool page_command(WebRun& run, const std::string& name) {
 }
 
 // The keys typed on the page since the last look go to the BIOS buffer (a full buffer drops
-// them, as the BIOS does); during the show the run core gives the viewer's to the viewer. While
-// a seek plays the run again, the browser is given its turn here, so that keys and commands
-// still come.
+// them, as the BIOS does); during the show the run core gives the viewer's to the viewer, but for
+// the keys table's H, F1 and ?, which the page does not show yet. While a seek plays the run
+// again, the browser is given its turn here, so that keys and commands still come.
 void move_typed_keys(WebRun& run, Machine& m) {
     if (run.core.catching_up) {
         emscripten_sleep(0);
@@ -329,7 +342,10 @@ void move_typed_keys(WebRun& run, Machine& m) {
         std::string error;
         const auto keys = parse_key_list(name, error);
         if (!keys) continue;
-        for (const ScriptedKey& key : *keys) type_key(m, key.key);
+        for (const ScriptedKey& key : *keys) {
+            if (show_started(run.core.viewer) && viewer_command(key.key) == ViewerCommand::keys_help) continue;
+            type_key(m, key.key);
+        }
     }
 }
 
@@ -344,12 +360,18 @@ void tell_arrival(WebRun& run, int64_t now_us) {
 
 void say(const std::string& line) { std::fprintf(stderr, "hollomer: %s\n", line.c_str()); }
 
-void attach_fm(WebRun& run) {
+void attach_sound(WebRun& run) {
     run.hardware = std::make_shared<SoundHardware>();
     run.hardware->config.sb_base = run.options.sb_base;
     run.hardware->config.mpu_base = run.options.mpu_base;
     run.hardware->sink = [&run](SoundEvent&& event) {
-        if (event.kind != SoundEventKind::opl_register) return;  // no MIDI synthesizer here
+        if (event.kind == SoundEventKind::midi_message) {
+            if (run.has(flag_midi_messages) && !run.midi.catching_up)
+                js_midi_message(static_cast<double>(event.time_us), event.midi.data(), static_cast<int>(event.midi.size()));
+            if (run.has(flag_sound)) midi_take(run.midi, event.time_us, std::move(event.midi));
+            return;
+        }
+        if (event.kind != SoundEventKind::opl_register) return;
         if (run.has(flag_chip_samples) && !run.fm.catching_up)
             js_opl_write(static_cast<double>(event.time_us), event.reg, event.value);
         if (run.has(flag_sound)) fm_write_at(run.fm, event.time_us, event.reg, event.value);
@@ -387,16 +409,19 @@ void connect_page(WebRun& run) {
                  static_cast<double>(m.clock.now_us), static_cast<int>(run_state().options.vsync_mode));
     };
     // A seek plays the run again from its start: what the page holds of the run left goes, the
-    // chip starts again, and its writes are kept until the seek arrives.
+    // chip and the synthesizer start again, and what they are sent is kept until the seek
+    // arrives.
     slots.restart_sound = [&run](int64_t) {
         fm_reset(run.fm);
         run.fm.catching_up = true;
+        midi_restart(run.midi);
         forget_pictures(run);
-        attach_fm(run);
+        attach_sound(run);
         js_restart_sound();
     };
     slots.sound_arrived = [&run](int64_t now_us) {
         if (run.has(flag_sound)) fm_caught_up(run.fm, now_us);
+        midi_caught_up(run.midi, now_us);
         run.fm.catching_up = false;
         tell_arrival(run, now_us);
     };
@@ -529,7 +554,8 @@ EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* words, int flags) {
     // The clock is always virtual: the page paces the run by what it has heard.
     power_on(core.tail, core.directory, false);
     fm_reset(run.fm);
-    attach_fm(run);
+    midi_reset(run.midi);
+    attach_sound(run);
     connect_page(run);
     core.viewer.volume = run.options.volume;
     js_set_gain(volume_gain(run.options.volume), run.options.volume, 0);

@@ -6,7 +6,7 @@
 //        [--reference=OPL_REFERENCE] [--screens=ASSETS/SCREENS]
 //
 // Each case compares the web build with the native program: frame logs, the FM chip's samples,
-// the usage text and the missing archive in node; the page itself in headless Chromium. Exits 0
+// the General MIDI sound, the usage text and the missing archive in node; the page itself in headless Chromium. Exits 0
 // when the case passes, 1 when it fails, 77 (skipped) when the web build or the browser is not
 // there (.ci/web makes the web build).
 import { spawnSync } from 'node:child_process';
@@ -17,6 +17,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { chromiumPath, openBrowser, serveFolder } from './browser.mjs';
+import { octaveBandLevels, octaveCentres, readWav } from './octave-bands.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [caseName, ...rest] = process.argv.slice(2);
@@ -74,6 +75,30 @@ function writesFromPortLog(text, addressPort, dataPort) {
   return writes;
 }
 
+// The page's sound (32-bit float stereo at 49,716 Hz) against the native WAV of the same run:
+// as long, and in level per octave band within 1 dB, over the whole and in each 10 s in the
+// bands that carry the music.
+function compareSound(nativeWav, webBytes, what) {
+  const rate = 49716;
+  const web = new Float32Array(webBytes.buffer, webBytes.byteOffset, webBytes.length / 4);
+  const seconds = { native: nativeWav.samples.length / 2 / nativeWav.rate, web: web.length / 2 / rate };
+  check(Math.abs(seconds.native - seconds.web) < 0.001, `${what}: ${seconds.web} s of sound, natively ${seconds.native} s`);
+  const bands = (samples, r) => octaveBandLevels(samples, r);
+  const describe = (a, b) => octaveCentres.map((c, i) => `${c} Hz ${b[i].toFixed(1)}/${a[i].toFixed(1)}`).join(', ');
+  const whole = { native: bands(nativeWav.samples, nativeWav.rate), web: bands(web, rate) };
+  check(whole.native[2] > -40, `${what}: the native General MIDI is silent (${describe(whole.native, whole.web)})`);
+  check(whole.web.every((level, i) => Math.abs(level - whole.native[i]) <= 1),
+    `${what}: the octave band levels (page/native dB) differ by more than 1 dB: ${describe(whole.native, whole.web)}`);
+  const music = [1, 2, 3, 4, 5, 6];   // 63 Hz ... 2 kHz
+  for (let t = 0; t + 10 <= seconds.native; t += 10) {
+    const part = (samples, r) => samples.subarray(2 * Math.floor(t * r), 2 * Math.floor((t + 10) * r));
+    const n = bands(part(nativeWav.samples, nativeWav.rate), nativeWav.rate);
+    const w = bands(part(web, rate), rate);
+    check(music.every((i) => Math.abs(w[i] - n[i]) <= 1),
+      `${what}, ${t}-${t + 10} s: the octave band levels (page/native dB) differ by more than 1 dB: ${describe(n, w)}`);
+  }
+}
+
 // The text the page leaves at the end is the end screen's, as its source in the assets has it.
 function checkEndText(text) {
   const source = readFileSync(path.join(args.screens, 'END.SCR.txt'), 'utf8');
@@ -127,6 +152,46 @@ const cases = {
     const differ = a.findIndex((v, i) => v !== b[i]);
     check(differ < 0 && a.length === b.length, `the chip samples differ at frame ${differ >> 1}`);
     check(a.some((v) => v !== 0), 'the chip made only silence');
+  },
+
+  // General MIDI: the page's synthesizer gets the MPU-401's messages as the native one does,
+  // and its sound is the native program's. Not to the sample: the FluidSynth builds differ
+  // (Debian's natively, js-synthesizer's 2.4.6 in the page), and so do the rates (48,000 Hz
+  // natively, the page's 49,716), so the whole run matches the native WAV in level per octave
+  // band within 1 dB, every 10 s of it within 1 dB in the bands that carry the music (63 Hz to
+  // 2 kHz: no note missing, late or at another level), and it is as long. The same after a
+  // seek (--start), which catches the synthesizer up as natively.
+  'gm-sound': () => {
+    const words = ['-noconfig', '-vsync3', '-mpu401'];
+    const native = runNative([`--port-log=${inWork('ports.txt')}`, `--wav=${inWork('native.wav')}`, ...words]);
+    check(native.status === 0, `the native run ended with ${native.status}: ${native.stderr}`);
+    const web = runWeb([`--midi-messages=${inWork('midi.txt')}`, `--sound=${inWork('web.raw')}`, ...words]);
+    check(web.status === 0 && web.stderr === '', `the web run ended with ${web.status}: ${web.stderr}`);
+    // Each message's bytes are the next ones written to the data port, at the time of its
+    // last; the only others are stray data bytes (the UART mode's 3F), which no synthesizer gets.
+    const written = readFileSync(inWork('ports.txt'), 'latin1').split('\n').map((l) => l.split(' '))
+      .filter((f) => f[1] === 'out' && f[2] === '330').map((f) => ({ us: Number(f[0]), byte: parseInt(f[3], 16) }));
+    const bytes = readFileSync(inWork('midi.txt'), 'latin1').trim().split('\n').flatMap((line) => {
+      const [us, ...hex] = line.split(' ');
+      return hex.map((h, i) => ({ us: i === hex.length - 1 ? Number(us) : null, byte: parseInt(h, 16) }));
+    });
+    check(bytes.length > 10000, `only ${bytes.length} MIDI bytes reached the synthesizer`);
+    let next = 0;
+    const others = [];
+    for (const w of written) {
+      const b = bytes[next];
+      if (b && b.byte === w.byte && (b.us === null || b.us === w.us)) next += 1;
+      else others.push(w);
+    }
+    check(next === bytes.length, `the synthesizer's MIDI differs from the port log's at byte ${next}`);
+    check(others.length <= 2 && others.every((w) => w.byte < 0x80), `bytes written that the synthesizer did not get: ${JSON.stringify(others.slice(0, 5))}`);
+    compareSound(readWav(readFileSync(inWork('native.wav'))), readFileSync(inWork('web.raw')), 'the whole run');
+
+    const seek = ['--start=120', ...words];
+    check(runNative([`--wav=${inWork('native-seek.wav')}`, ...seek]).status === 0, 'the native run with --start failed');
+    const webSeek = runWeb([`--sound=${inWork('web-seek.raw')}`, ...seek]);
+    check(webSeek.status === 0, `the web run with --start ended with ${webSeek.status}: ${webSeek.stderr}`);
+    compareSound(readWav(readFileSync(inWork('native-seek.wav'))), readFileSync(inWork('web-seek.raw')), 'after --start=120');
   },
 
   // `?` prints the same usage text and ends the same way.
@@ -246,6 +311,78 @@ const cases = {
       check(end.underruns === 0, `${end.underruns} underruns`);
       checkEndText(end.text);
     });
+    return 0;
+  },
+
+  // General MIDI on the page: the synthesizer and the soundfont are fetched only for a run that
+  // sends MIDI, with a line while they load; then the music plays, not silent and without a
+  // gap, through a pause, a seek (the next scene) and to the end; and again with the network
+  // off (the service worker kept them).
+  'page-gm': async () => {
+    if (!existsSync(chromiumPath())) return skipped;
+    const server = await serveFolder(path.join(args.web, 'site'));
+    const page = await openBrowser({ width: 1280, height: 800 });
+    const loudest = async (ms) => {
+      let peak = 0;
+      for (const until = Date.now() + ms; Date.now() < until;) {
+        peak = Math.max(peak, await page.evaluate('hollomerStatus.heardPeak ?? 0'));
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return peak;
+    };
+    try {
+      await page.navigate(`${server.url}index.html?-noconfig&-vsync3`);
+      await page.waitFor("hollomerStatus.state === 'ready'");
+      await page.click('#start');
+      await page.waitFor('hollomerStatus.retrace > 100', 20000);
+      check(!server.requests.some((r) => /sf2|fluidsynth|synthesizer|-gm/.test(r)), `an FM run fetched ${server.requests}`);
+
+      await page.navigate(`${server.url}index.html?-noconfig&-vsync3&-mpu401`);
+      await page.waitFor("hollomerStatus.state === 'ready'");
+      await page.click('#start');
+      await page.waitFor("hollomerStatus.generalMidi === 'loading'", 20000);
+      check(/^Loading the General MIDI soundfont: [\d.]+ of 5\.7 MB$/.test(await page.evaluate("document.getElementById('status-word').textContent")),
+        'no line while the soundfont loads');
+      await page.waitFor("hollomerStatus.generalMidi === 'ready' && hollomerStatus.scene === 'intro_credits'", 30000);
+      const s1 = await page.evaluate('({ ...hollomerStatus })');
+      const peak = await loudest(4000);
+      const s2 = await page.evaluate('({ ...hollomerStatus })');
+      const seconds = (s2.samplesPlayed - s1.samplesPlayed) / 49716;
+      check(seconds > 3.5 && seconds < 4.5, `${seconds.toFixed(2)} s of General MIDI played in 4 s`);
+      check(peak > 0.05, `the General MIDI played is silent (its peak ${peak})`);
+      check(s2.underruns === 0, `${s2.underruns} underruns`);
+      check(s2.notices.length === 0, `notices: ${s2.notices}`);
+
+      await page.key('p');
+      await page.waitFor('hollomerStatus.paused', 5000);
+      await new Promise((r) => setTimeout(r, 300));
+      const p1 = await page.evaluate('hollomerStatus.samplesPlayed');
+      await new Promise((r) => setTimeout(r, 700));
+      check(await page.evaluate('hollomerStatus.samplesPlayed') === p1, 'the music went on while paused');
+      await page.key('p');
+      await page.waitFor('!hollomerStatus.paused', 5000);
+      await page.key('n');
+      await page.waitFor("hollomerStatus.scene !== 'intro_credits' && !hollomerStatus.seeking", 20000);
+      check(await loudest(3000) > 0.05, 'silent after the seek');
+      await page.key('Escape');
+      await page.waitFor("hollomerStatus.scene === 'end_screen'", 5000);
+      await page.key('Escape');
+      await page.waitFor("hollomerStatus.state === 'ended'", 5000);
+      const end = await page.evaluate('({ ...hollomerStatus })');
+      check(end.exitStatus === 0 && end.underruns === 0, `the run ended with ${end.exitStatus}, ${end.underruns} underruns`);
+      check(server.requests.filter((r) => r.endsWith('.sf2')).length === 1, `the soundfont was fetched ${server.requests.filter((r) => r.endsWith('.sf2')).length} times`);
+
+      // The service worker kept them: with the network off, General MIDI plays again.
+      server.close();
+      await page.navigate(`${server.url}index.html?-noconfig&-vsync3&-mpu401`);
+      await page.waitFor("hollomerStatus.state === 'ready'", 20000);
+      await page.click('#start');
+      await page.waitFor("hollomerStatus.generalMidi === 'ready' && hollomerStatus.retrace > 100", 20000);
+      check(await loudest(1000) > 0.05, 'silent with the network off');
+    } finally {
+      await page.close();
+      server.close();
+    }
     return 0;
   },
 

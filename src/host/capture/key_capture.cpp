@@ -20,6 +20,7 @@ namespace hollomer {
 
 struct KeyCapture {
     std::string dir;
+    std::function<void(const std::string& line)> say;
     // The demo thread starts and stops recordings and gives the frames; the sound comes on its
     // own thread. Both go through the mutex.
     std::mutex mutex;
@@ -32,6 +33,11 @@ struct KeyCapture {
 };
 
 namespace {
+
+void say(const KeyCapture& c, const std::string& line) {
+    if (c.say) c.say(line);
+    else std::cerr << "hollomer: " << line << "\n";
+}
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -56,18 +62,20 @@ void stop_recording(KeyCapture& c) {
     if (finish_video_writer(*c.writer, error)) {
         char line[64];
         std::snprintf(line, sizeof line, " (%.1f s)", seconds);
-        std::cerr << "hollomer: recorded " << c.recording_path << line << "\n";
+        say(c, "recorded " + c.recording_path + line);
     } else {
-        std::cerr << "hollomer: " << error << "\n";
+        say(c, error);
     }
     c.writer.reset();
 }
 
 }  // namespace
 
-KeyCaptureOutput key_capture_output(const std::string& dir) {
+KeyCaptureOutput key_capture_output(const std::string& dir, std::function<void(const std::string& line)> say,
+                                    bool recordings) {
     auto capture = std::make_shared<KeyCapture>();
     capture->dir = dir;
+    capture->say = std::move(say);
     RunOutput out;
     out.on_display_time = [c = capture](const Machine& m, int64_t retrace, int64_t heard_us) {
         std::lock_guard lock(c->mutex);
@@ -84,7 +92,7 @@ KeyCaptureOutput key_capture_output(const std::string& dir) {
                 return;
             }
     };
-    out.on_sound = [c = capture](const float* frames, size_t count) {
+    if (recordings) out.on_sound = [c = capture](const float* frames, size_t count) {
         std::lock_guard lock(c->mutex);
         const int64_t first = c->samples_heard;
         c->samples_heard += static_cast<int64_t>(count);
@@ -99,8 +107,8 @@ KeyCaptureOutput key_capture_output(const std::string& dir) {
     return {std::move(out), capture};
 }
 
-void capture_screenshot(KeyCapture& c, const Machine& m, int width, int height) {
-    if (width <= 0 || height <= 0) return;
+std::string capture_screenshot(KeyCapture& c, const Machine& m, int width, int height) {
+    if (width <= 0 || height <= 0) return "";
     DisplaySnapshot snapshot;
     take_display_snapshot(m, m.clock.retrace_starts_passed, snapshot);
     VideoPainter painter = make_video_painter(VideoPixels::rgb24, width, height);
@@ -111,10 +119,12 @@ void capture_screenshot(KeyCapture& c, const Machine& m, int width, int height) 
     paint_video_frame(painter, snapshot, planes);
     const std::string path = numbered_name(c.dir, "png");
     std::string error;
-    if (write_png_rgb24(path, width, height, rgb, error))
-        std::cerr << "hollomer: screenshot " << path << " (" << width << "x" << height << ")\n";
-    else
-        std::cerr << "hollomer: " << error << "\n";
+    if (!write_png_rgb24(path, width, height, rgb, error)) {
+        say(c, error);
+        return "";
+    }
+    say(c, "screenshot " + path + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    return path;
 }
 
 void toggle_recording(KeyCapture& c, const Machine&) {
@@ -128,18 +138,29 @@ void toggle_recording(KeyCapture& c, const Machine&) {
     std::string error;
     c.writer = start_video_writer(settings, error);
     if (!c.writer) {
-        std::cerr << "hollomer: " << error << "\n";
+        say(c, error);
         return;
     }
     c.recording_path = settings.path;
     c.began = false;
     c.first_sample = -1;
-    std::cerr << "hollomer: recording " << settings.path << " (the same key stops)\n";
+    say(c, "recording " + settings.path + " (the same key stops)");
 }
 
 bool recording(const KeyCapture& c) {
     std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
     return c.writer != nullptr;
+}
+
+std::string recording_file(const KeyCapture& c) {
+    std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
+    return c.recording_path;
+}
+
+std::optional<double> recording_seconds(const KeyCapture& c) {
+    std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
+    if (!c.writer) return std::nullopt;
+    return static_cast<double>(video_writer_frames(*c.writer)) * video_frame_rate_den / video_frame_rate_num;
 }
 
 }  // namespace hollomer

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/capture/run_output.h"
@@ -26,15 +27,25 @@ struct KeyCaptureOutput {
     std::shared_ptr<KeyCapture> capture;
 };
 
-// dir: where the files go ("." for the current directory).
-KeyCaptureOutput key_capture_output(const std::string& dir = ".");
+// dir: where the files go ("." for the current directory); say: where the lines about them go
+// (standard error when not given). Without recordings the output takes no soundtrack.
+KeyCaptureOutput key_capture_output(const std::string& dir = ".",
+                                    std::function<void(const std::string& line)> say = nullptr,
+                                    bool recordings = true);
 
-// The picture as it stands, sharp-scaled to width x height, as hollomer-NNNN.png.
-void capture_screenshot(KeyCapture& capture, const Machine& m, int width, int height);
+// The picture as it stands, sharp-scaled to width x height, as hollomer-NNNN.png. Returns the
+// file's name, or "" when it could not be written (said why).
+std::string capture_screenshot(KeyCapture& capture, const Machine& m, int width, int height);
 
 // Starts a recording, or ends the one running.
 void toggle_recording(KeyCapture& capture, const Machine& m);
 
 bool recording(const KeyCapture& capture);
+
+// The file of the recording running, or of the last one.
+std::string recording_file(const KeyCapture& capture);
+
+// How long the recording running has been so far, in seconds of video; nullopt when none runs.
+std::optional<double> recording_seconds(const KeyCapture& capture);
 
 }  // namespace hollomer

@@ -194,7 +194,7 @@ void audio_session_caught_up(AudioSession& s, int64_t now_us) {
     seek_sound_arrive(seek, now_us);
     if (s.wav_render)
         wav_render_caught_up(*s.wav_render, seek.device_renderer ? seek.events : std::move(seek.events), now_us,
-                             seek_settle_us);
+                             catch_up_settle_us);
     for (auto& e : seek.set_up_midi) {
         if (s.midi_port && e.kind == SoundEventKind::midi_message) alsa_midi_send(*s.midi_port, e.midi);
         if (s.midi_recording) {
@@ -206,7 +206,7 @@ void audio_session_caught_up(AudioSession& s, int64_t now_us) {
     if (s.realtime && seek.device_renderer) {
         // The renderer is caught up to now_us; the device plays emulated time now_us - lag
         // from now on and takes its sound up from there.
-        sound_catch_up(*seek.device_renderer, seek.events, now_us, seek_settle_us);
+        sound_catch_up(*seek.device_renderer, seek.events, now_us, catch_up_settle_us);
         sound_skip_output(*seek.device_renderer, output_frame_at(now_us - realtime_audio_lag_us));
         realtime_audio_restart(*s.realtime, std::move(seek.device_renderer), pc().clock.wall_start);
     }

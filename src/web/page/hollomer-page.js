@@ -21,6 +21,7 @@
     screenText: '', samplesPlayed: 0, underruns: 0, audio: 'none', startedAt: null, firstFrameAt: null,
     paused: false, word: '', volume: 100, muted: false, gain: 1, notices: [], lines: [], seeks: 0,
     seeking: false, arrivedAt: null, showStartUs: null, totalUs: null, fit: null, endText: false,
+    generalMidi: '',
   };
   window.hollomerStatus = status;
 
@@ -480,6 +481,14 @@
     },
     toggleScaling,
     rendering(m) { canvas.classList.toggle('exact', m.pixelated); },
+    // The General MIDI synthesizer and its soundfont loading (hollomer-gm.js): a line while
+    // they load; a failure the run says itself.
+    generalMidi(m) {
+      status.generalMidi = m.state;
+      if (m.state !== 'loading') { showWord(status.word); return; }
+      const mb = (bytes) => (bytes / 1048576).toFixed(1);
+      showWord(`Loading the General MIDI soundfont: ${mb(m.loaded)}${m.total ? ` of ${mb(m.total)}` : ''} MB`);
+    },
     ended(m) { ended(m.exitStatus); },
   };
 

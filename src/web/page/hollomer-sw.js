@@ -6,6 +6,9 @@
 'use strict';
 const version = '@VERSION@';
 const files = @FILES@;
+// General MIDI's synthesizer and soundfont: kept once the page has fetched them (a run that
+// plays General MIDI), not before.
+const onDemand = @ON_DEMAND@;
 const cacheName = `hollomer-${version}`;
 
 self.addEventListener('install', (event) => {
@@ -19,12 +22,17 @@ self.addEventListener('activate', (event) => {
 });
 
 // The page's own files from the cache (the page's address with its words is the page itself);
-// anything else, and a file not kept, from the network.
+// anything else, and a file not kept, from the network (General MIDI's kept as they come).
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   const kept = request.mode === 'navigate' ? './' : request;
-  event.respondWith(caches.open(cacheName)
-    .then((cache) => cache.match(kept, { ignoreSearch: true }))
-    .then((response) => response ?? fetch(request)));
+  const keep = onDemand.includes(new URL(request.url).pathname.split('/').pop());
+  event.respondWith(caches.open(cacheName).then(async (cache) => {
+    const hit = await cache.match(kept, { ignoreSearch: true });
+    if (hit) return hit;
+    const response = await fetch(request);
+    if (keep && response.ok) cache.put(request, response.clone()).catch(() => {});
+    return response;
+  }));
 });

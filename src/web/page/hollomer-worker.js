@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's run, in a dedicated worker of the page (after hollomer.js, which defines
-// createHollomer): the emulated PC, the FM chip and the pictures are made and shown here, so
-// that the page's own thread is almost idle (it takes keys and says what is shown), and a page
-// in a background tab (whose timers the browser slows down) keeps its sound.
+// createHollomer, and hollomer-gm.js): the emulated PC, the FM chip, the General MIDI
+// synthesizer and the pictures are made and shown here, so that the page's own thread is almost
+// idle (it takes keys and says what is shown), and a page in a background tab (whose timers the
+// browser slows down) keeps its sound.
 //
 // The run is paced by the sound: the AudioWorklet (hollomer-worklet.js) reports to this worker,
 // through its own MessagePort, which moment of the run it is playing, and the run goes ahead of
@@ -209,6 +210,16 @@
     wallBaseAt = performance.now();
   }
 
+  // --- General MIDI (hollomer-gm.js): the synthesizer and its soundfont, loaded from the
+  // page's folder when the run first sends MIDI, and kept for the runs after. The run stands
+  // still while they load (running dry then is no underrun); the page shows how far it is.
+  const tellGeneralMidi = (state, more) => postMessage({ type: 'generalMidi', state, ...more });
+  const generalMidi = self.HollomerGeneralMidi.hostMethods((name) => {
+    flushSound();
+    sendToWorklet({ type: 'idle' });
+    return self.HollomerGeneralMidi.loadGeneralMidi(name, (loaded, total) => tellGeneralMidi('loading', { loaded, total }));
+  }, tellGeneralMidi);
+
   const host = {
     heardUs,
     pictureRows: exactRows,
@@ -284,6 +295,7 @@
       if (!idle) sendToWorklet({ type: 'idle' });
       idle = true;
     },
+    ...generalMidi,
   };
 
   async function run(m) {

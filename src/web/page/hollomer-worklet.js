@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's sound: one AudioWorklet that plays the run's time line. The run's worker sends it,
 // on its own MessagePort, spans of the time line in order: { type: 'span', generation, startUs
-// (the run's emulated time of the first frame), frames, gain, fm (interleaved stereo floats, or
-// null for a span without FM sound) }. The worklet plays them at the context's rate (the FM
-// chip's own, 49,716 Hz), and tells the worker every 8 render quanta (21 ms) which moment of the
-// run is heard now: { generation, heardUs (null before the time line's first span), played,
-// underruns, playing, gain (the level played at), peak (the loudest sample since the last
-// report) }.
+// (the run's emulated time of the first frame), frames, gain, fm (interleaved stereo floats: the
+// run's sound, the FM chip's and the General MIDI synthesizer's mixed; or null for a span
+// without sound) }. The worklet plays them at the context's rate (the FM chip's own, 49,716 Hz),
+// and tells the worker every 8 render quanta (21 ms) which moment of the run is heard now:
+// { generation, heardUs (null before the time line's first span), played, underruns, playing,
+// gain (the level played at), peak (the loudest sample since the last report) }.
 //
 // A seek starts a new generation ({ type: 'restart', generation }): what is queued of the run
 // left is dropped, and the heard time line goes on from the next span. { type: 'hold', held }

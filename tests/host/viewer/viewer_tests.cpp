@@ -208,9 +208,10 @@ TEST(ViewerSeek, StartingAtATimeLandsOnTheRetraceAfterIt) {
     const int64_t first = std::stoll(log[0]);
     EXPECT_NEAR(static_cast<double>(retrace_start_us(first)), 100e6, 1e6 / retrace_hz);
 
+    // Past the end: refused before the run, with the demo's length.
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run_show(dir, {"--start=999"}, "late"), 0);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("ended before"), std::string::npos);
+    EXPECT_EQ(run_show(dir, {"--start=999"}, "late"), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("the demo is 190.3 s long"), std::string::npos);
 }
 
 // A run left before the show (Esc on the configuration screen, or no key for it) never got
