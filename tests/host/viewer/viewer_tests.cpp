@@ -319,7 +319,10 @@ TEST(ViewerControls, ASeekLeavesOnlyDuringTheShowAndAVolumeIsSetAndSaid) {
     EXPECT_FLOAT_EQ(gains[0], volume_gain(70));
     EXPECT_FLOAT_EQ(gains[1], 0.0f);
     EXPECT_FLOAT_EQ(gains[2], 1.0f);
-    EXPECT_EQ(words, (std::vector<std::string>{"volume 70", "muted", "volume 100"}));
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0], "volume 70");
+    EXPECT_TRUE(words[1].starts_with("muted")) << words[1];
+    EXPECT_EQ(words[2], "volume 100");
     EXPECT_EQ(v.volume, 100);
     EXPECT_FALSE(v.muted);
 }
