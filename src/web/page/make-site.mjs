@@ -12,11 +12,8 @@
 // From PAGE-SOURCES: the page, its style, its script, the worklet, the manifest and the service
 // worker (given the list of files and a version made of their contents); from WEB-BUILD: the
 // demo as WebAssembly (hollomer.js, put before the worker's script with hollomer-gm.js, and
-// hollomer.wasm); from
-// NATIVE-BUILD: the archive, the icons and the preview picture (the title picture, by the
-// archive tool, scaled to 1600x1200 by ImageMagick), and the time line of the scenes (hollomer-timeline.json: the retrace of every
-// scene's start and of the end, from the show's start, for each retrace policy, from headless
-// runs of the native program). General MIDI's files, which the page fetches only when the run
+// hollomer.wasm); from NATIVE-BUILD: the archive, the icons and the preview picture (the title
+// picture, by the archive tool, scaled to 1600x1200 by ImageMagick). General MIDI's files, which the page fetches only when the run
 // sends MIDI (and the service worker keeps only then): FluidSynth as WebAssembly and its
 // driver from the npm package JS-SYNTHESIZER (its folder), the soundfont and, in
 // general-midi-licenses.txt, their licences.
@@ -63,21 +60,6 @@ try {
   execFileSync(path.join(nativeBuild, 'tools/archive/hollomer-archive'), ['extract', archive, 'TITLE.GFX', path.join(scratch, 'title.png')]);
   execFileSync('convert', [path.join(scratch, 'title.png'), '-scale', '500%x600%', `PNG8:${out('preview.png')}`]);
 
-  const modes = {};
-  for (const vsync of [0, 1, 2, 3]) {
-    const log = path.join(scratch, `frames-${vsync}.txt`);
-    execFileSync(path.join(nativeBuild, 'hollomer'), ['--headless', `--dir=${nativeBuild}`, `--frame-log=${log}`,
-      '-noconfig', `-vsync${vsync}`], { stdio: ['ignore', 'ignore', 'inherit'] });
-    const scenes = [];
-    let end = 0;
-    for (const line of readFileSync(log, 'latin1').split('\n')) {
-      const fields = line.split(' ');
-      if (fields[0] === 'scene') scenes.push([fields[1], Number(fields[2])]);
-      else if (fields.length === 3) end = Number(fields[0]);
-    }
-    modes[vsync] = { scenes, end };
-  }
-  writeFileSync(out('hollomer-timeline.json'), `${JSON.stringify({ modes })}\n`);
 } finally {
   rmSync(scratch, { recursive: true, force: true });
 }
