@@ -25,6 +25,8 @@
 #include "driver/demo.h"
 #include "host/host_options.h"
 #include "host/run/key_script.h"
+#include "host/run/measure_timeline.h"
+#include "host/viewer/feedback.h"
 #include "host/run/run_core.h"
 #include "host/terminal/ansi_text.h"
 #include "host/viewer/viewer.h"
@@ -131,6 +133,12 @@ EM_JS(void, js_restart_sound, (), {
 EM_JS(void, js_arrived, (double now_us, const char* scene, double scene_retrace, int vsync_mode), {
     const h = Module.hollomerHost;
     if (h && h.arrived) h.arrived(now_us, UTF8ToString(scene), scene_retrace, vsync_mode);
+});
+// feedback: what the picture is to tell the viewer (the viewer's Feedback, with the demo's time
+// line when known), as JSON.
+EM_JS(void, js_feedback, (const char* json), {
+    const h = Module.hollomerHost;
+    if (h && h.feedback) h.feedback(JSON.parse(UTF8ToString(json)));
 });
 EM_JS(void, js_idle, (), {
     const h = Module.hollomerHost;
@@ -328,9 +336,9 @@ bool page_command(WebRun& run, const std::string& name) {
 }
 
 // The keys typed on the page since the last look go to the BIOS buffer (a full buffer drops
-// them, as the BIOS does); during the show the run core gives the viewer's to the viewer, but for
-// the keys table's H, F1 and ?, which the page does not show yet. While a seek plays the run
-// again, the browser is given its turn here, so that keys and commands still come.
+// them, as the BIOS does); during the show the run core gives the viewer's to the viewer. While a
+// seek plays the run again, the browser is given its turn here, so that keys and commands still
+// come.
 void move_typed_keys(WebRun& run, Machine& m) {
     if (run.core.catching_up) {
         emscripten_sleep(0);
@@ -342,10 +350,7 @@ void move_typed_keys(WebRun& run, Machine& m) {
         std::string error;
         const auto keys = parse_key_list(name, error);
         if (!keys) continue;
-        for (const ScriptedKey& key : *keys) {
-            if (show_started(run.core.viewer) && viewer_command(key.key) == ViewerCommand::keys_help) continue;
-            type_key(m, key.key);
-        }
+        for (const ScriptedKey& key : *keys) type_key(m, key.key);
     }
 }
 
@@ -359,6 +364,44 @@ void tell_arrival(WebRun& run, int64_t now_us) {
 }
 
 void say(const std::string& line) { std::fprintf(stderr, "hollomer: %s\n", line.c_str()); }
+
+void append_json_string(std::string& out, std::string_view text);
+
+// The viewer's feedback for the page, with the time line it is measured on.
+std::string feedback_json(const Feedback& f, const std::optional<DemoTimeline>& timeline) {
+    std::string json = "{\"line\":";
+    append_json_string(json, feedback_line(f));
+    json += ",\"state\":";
+    append_json_string(json, f.state);
+    json += ",\"message\":";
+    append_json_string(json, f.message);
+    json += ",\"keys\":";
+    json += f.keys_help ? "true" : "false";
+    json += ",\"where\":";
+    if (f.where) {
+        json += "{\"scene\":";
+        append_json_string(json, f.where->scene);
+        json += ",\"time\":";
+        append_json_string(json, f.where->time);
+        json += "}";
+    } else {
+        json += "null";
+    }
+    json += ",\"timeline\":";
+    if (timeline) {
+        json += "{\"end\":" + std::to_string(timeline->end_us) + ",\"scenes\":[";
+        for (size_t i = 0; i < timeline->scenes.size(); ++i) {
+            if (i > 0) json += ',';
+            json += '[';
+            append_json_string(json, timeline->scenes[i].name);
+            json += ',' + std::to_string(timeline->scenes[i].at_us) + ']';
+        }
+        json += "]}";
+    } else {
+        json += "null";
+    }
+    return json + "}";
+}
 
 void attach_sound(WebRun& run) {
     run.hardware = std::make_shared<SoundHardware>();
@@ -440,6 +483,9 @@ void connect_page(WebRun& run) {
         js_set_gain(gain, run.core.viewer.volume, run.core.viewer.muted ? 1 : 0);
     };
     slots.show_status = [](const std::string& status) { js_status(status.c_str()); };
+    slots.show_feedback = [&run](const Feedback& feedback) {
+        js_feedback(feedback_json(feedback, run.core.viewer.timeline).c_str());
+    };
     slots.toggle_scaling = [] { js_toggle_scaling(); };
     slots.notice = say;
     slots.say_now = say;
@@ -487,6 +533,16 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// The demo's time line for the address's words, measured while the page waits for Start.
+struct MeasuredForWords {
+    std::string words;
+    std::optional<MeasuredTimeline> measured;
+};
+MeasuredForWords& measured_timeline() {
+    static MeasuredForWords measured;
+    return measured;
+}
+
 }  // namespace
 }  // namespace hollomer
 
@@ -522,8 +578,45 @@ EMSCRIPTEN_KEEPALIVE const char* hollomer_web_options(const char* words) {
     json += ",\"volume\":" + std::to_string(o.volume);
     json += ",\"start\":";
     json += o.start ? "true" : "false";
+    // The keys table, as the window shows it, but for the Ctrl keys (screenshots, recordings,
+    // Ctrl+C), which the page leaves to the browser.
+    json += ",\"keyRows\":[";
+    bool first = true;
+    for (const ViewerKeyRow& row : viewer_key_rows()) {
+        if (!row.in_window || row.keys.starts_with("Ctrl+")) continue;
+        if (!first) json += ',';
+        first = false;
+        json += '[';
+        append_json_string(json, row.keys);
+        json += ',';
+        append_json_string(json, row.does);
+        json += ']';
+    }
+    json += "],\"keysTitle\":";
+    append_json_string(json, keys_help_title);
+    json += ",\"keysFooter\":";
+    append_json_string(json, keys_help_footer);
     json += "}";
     return json.c_str();
+}
+
+// Measures the demo's time line for the address's words (a run of its own, silent, in virtual
+// time, with the keys the setup screen is to get: about half a second), for the run that starts
+// with the same words. Call it while no run is going on.
+EMSCRIPTEN_KEEPALIVE void hollomer_web_measure(const char* words) {
+    MeasuredForWords& cache = measured_timeline();
+    cache = {words, std::nullopt};
+    const ParsedCommandLine parsed = parse_page_words(words);
+    if (!parsed.errors.empty() || usage_requested(prepare_command_line(parsed.tail))) return;
+    KeyFeed keys;
+    std::string error;
+    if (!read_key_feed(parsed.host.keys, keys, error)) return;
+    TimelineRun timeline_run;
+    timeline_run.tail = parsed.tail;
+    timeline_run.keys = timeline_keys(keys.given ? std::optional(keys.scripted) : std::nullopt);
+    timeline_run.sb_base = parsed.host.sb_base;
+    timeline_run.mpu_base = parsed.host.mpu_base;
+    cache.measured = measure_demo_timeline(timeline_run);
 }
 
 // Runs the program with the address's words (one a line, as hollomer_web_options takes them)
@@ -558,6 +651,13 @@ EMSCRIPTEN_KEEPALIVE int hollomer_web_run(const char* words, int flags) {
     attach_sound(run);
     connect_page(run);
     core.viewer.volume = run.options.volume;
+    // Where we are in the demo: the time line measured for these words, measured again by the run
+    // core when the setup screen chose other options.
+    if (run.has(flag_present)) {
+        const MeasuredForWords& cache = measured_timeline();
+        if (cache.words == words && cache.measured && cache.measured->complete) core.viewer.timeline = cache.measured->timeline;
+        core.keep_timeline = true;
+    }
     js_set_gain(volume_gain(run.options.volume), run.options.volume, 0);
     run.last_yield_ms = js_wall_ms();
 

@@ -19,8 +19,9 @@ const contentTypes = {
 // Serves the files of `root` (only those: no listing, nothing outside it) as a static web host
 // should serve the page's upload folder: a file's .br (or .gz) form, when the build wrote one
 // and the browser takes it, with its content encoding. The names in `hidden` are not found.
-// Resolves to { url, close(), requests } (requests: the paths asked for, in order).
-export function serveFolder(root, { hidden = [] } = {}) {
+// Resolves to { url, close(), requests } (requests: the paths asked for, in order). On 127.0.0.1,
+// at `port` (0: any free one).
+export function serveFolder(root, { hidden = [], port = 0 } = {}) {
   const base = path.resolve(root);
   const requests = [];
   const sockets = new Set();
@@ -51,7 +52,7 @@ export function serveFolder(root, { hidden = [] } = {}) {
   server.on('connection', (socket) => { sockets.add(socket); socket.on('close', () => sockets.delete(socket)); });
   return new Promise((resolve, reject) => {
     server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
+    server.listen(port, '127.0.0.1', () => {
       resolve({ url: `http://127.0.0.1:${server.address().port}/`, requests,
         close: () => { server.close(); for (const socket of sockets) socket.destroy(); } });
     });

@@ -265,9 +265,10 @@ const cases = {
     return 0;
   },
 
-  // The viewer's keys during the show, as natively: P and Space pause and go on; the volume
-  // reaches the sound (+, -, M and the slider, in the worklet's level); Esc while paused brings
-  // the end screen, Esc again finishes it at once with its end text left on the page.
+  // The viewer's keys during the show, as natively: P and Space pause and go on; the keys table
+  // (H) pauses and goes; the volume reaches the sound (+, -, M and the slider, in the
+  // worklet's level); Esc while paused brings the end screen, Esc again finishes it at once
+  // with its end text left on the page.
   'page-viewer-keys': async () => {
     if (!existsSync(chromiumPath())) return skipped;
     await withPage({}, async (page, url) => {
@@ -288,15 +289,19 @@ const cases = {
         await page.waitFor(`!hollomerStatus.paused && hollomerStatus.retrace > ${s2.retrace + 20}`, 5000);
       }
       check(await page.evaluate('hollomerStatus.scene') === 'intro_credits', 'a pause key reached the demo');
+      await page.key('h');
+      await page.waitFor("hollomerStatus.paused && !document.getElementById('keys-help').hidden", 5000);
+      await page.key('h');
+      await page.waitFor("!hollomerStatus.paused && document.getElementById('keys-help').hidden", 5000);
       // The level the worklet plays at is the viewer's: volume 50 is volume_gain(50).
       for (let k = 0; k < 5; ++k) await page.key('-');
-      await page.waitFor("hollomerStatus.word === 'volume 50'", 5000);
+      await page.waitFor("hollomerStatus.message === 'volume 50'", 5000);
       await page.waitFor('Math.abs(hollomerStatus.heardGain - 0.3162) < 0.001', 5000);
       await page.key('m');
       await page.waitFor("hollomerStatus.word === 'muted' && hollomerStatus.heardGain === 0", 5000);
       await page.waitFor('hollomerStatus.heardPeak === 0', 5000);
       await page.evaluate("(() => { const v = document.getElementById('volume'); v.value = '80'; v.dispatchEvent(new Event('input')); })()");
-      await page.waitFor("hollomerStatus.word === 'volume 80' && Math.abs(hollomerStatus.heardGain - 0.6905) < 0.001", 5000);
+      await page.waitFor("hollomerStatus.message === 'volume 80' && Math.abs(hollomerStatus.heardGain - 0.6905) < 0.001", 5000);
       await page.waitFor('hollomerStatus.heardPeak > 0', 5000);
       // Esc while paused: the end screen comes, as natively.
       await page.key('p');

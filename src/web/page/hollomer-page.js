@@ -12,7 +12,6 @@
 (() => {
   const chipRate = 49716;                // the FM chip's own sample rate
   const prebufferFrames = 3000;          // sound queued before playing starts (60 ms)
-  const retraceHz = 35043 / 500;
   const controlsRestMs = 3000;           // the controls go when nothing moves for this long
 
   // The page's state, for a person and for tests.
@@ -58,6 +57,7 @@
   const playButton = $('play');
   const timeline = $('timeline');
   const volumeSlider = $('volume');
+  const keysHelp = $('keys-help');
 
   function notice(text) {
     status.notices.push(text);
@@ -167,37 +167,31 @@
     return { context, node };
   }
 
-  // --- The time line: the scenes' starts, for every retrace policy, from a native run of the
-  // same archive (hollomer-timeline.json), placed once the run says where its show began.
-  let timelineTable = null;
-  const timelineReady = fetch('hollomer-timeline.json').then((r) => r.json()).then((t) => { timelineTable = t; }, () => {});
-  let show = null;        // { start (retrace), modes entry }
-  const retraceUs = (n) => Math.floor((n * 1e6) / retraceHz);
+  // --- The time line: the scenes' starts and the demo's end, on the demo's own clock, as the
+  // run core measured them for the options the show runs with (the viewer's feedback).
+  let show = null;        // { scenes: [[name, at_us]], end }
   const clock = (us) => {
     const s = Math.max(0, Math.floor(us / 1e6));
     return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, '0')}`;
   };
-  function placeShow(scene, retrace, vsyncMode) {
-    const mode = timelineTable?.modes?.[vsyncMode];
-    if (!mode) return;
-    const entry = mode.scenes.find(([name]) => name === scene);
-    if (!entry) return;
-    const start = retrace - entry[1];
-    if (show && show.start === start && show.mode === mode) return;
-    show = { start, mode };
-    status.showStartUs = retraceUs(start);
-    status.totalUs = retraceUs(start + mode.end);
+  function placeShow(timeline) {
+    if (!timeline || !timeline.scenes.length) return;
+    if (show && show.end === timeline.end && show.scenes[0][1] === timeline.scenes[0][1]) return;
+    show = timeline;
+    status.showStartUs = timeline.scenes[0][1];
+    status.totalUs = timeline.end;
     const marks = $('timeline-marks');
     marks.textContent = '';
-    for (const [name, at] of mode.scenes) {
+    for (const [name, at] of timeline.scenes) {
       const mark = document.createElement('span');
-      mark.style.left = `${(100 * retraceUs(start + at)) / status.totalUs}%`;
+      mark.style.left = `${(100 * at) / status.totalUs}%`;
       mark.title = name;
       marks.append(mark);
     }
-    timeline.setAttribute('aria-valuemax', String(Math.round(status.totalUs / 1e6)));
+    $('timeline').setAttribute('aria-valuemax', String(Math.round(status.totalUs / 1e6)));
     for (const id of ['play', 'back', 'next', 'share']) $(id).disabled = false;
-    timeline.removeAttribute('aria-disabled');
+    $('timeline').removeAttribute('aria-disabled');
+    drawn = '';
     drawTime();
   }
   let dragUs = null;
@@ -222,16 +216,16 @@
   function sceneAt(us) {
     if (!show) return '';
     let name = '';
-    for (const [scene, at] of show.mode.scenes) if (retraceUs(show.start + at) <= us) name = scene;
+    for (const [scene, at] of show.scenes) if (at <= us) name = scene;
     return name;
   }
   // A place on the time line: a scene's start when it is within a few pixels of its mark.
   function targetAt(clientX) {
     const box = timeline.getBoundingClientRect();
     const us = Math.max(0, Math.min(1, (clientX - box.left) / box.width)) * status.totalUs;
-    for (const [scene, at] of show.mode.scenes) {
-      const markX = box.left + (box.width * retraceUs(show.start + at)) / status.totalUs;
-      if (Math.abs(markX - clientX) <= 6) return { us: retraceUs(show.start + at), seek: scene };
+    for (const [scene, at] of show.scenes) {
+      const markX = box.left + (box.width * at) / status.totalUs;
+      if (Math.abs(markX - clientX) <= 6) return { us: at, seek: scene };
     }
     const clamped = Math.max(status.showStartUs, Math.min(us, status.totalUs - 20000));
     return { us: clamped, seek: (clamped / 1e6).toFixed(3) };
@@ -405,6 +399,15 @@
       status.fit = m.options.fit ? true : null;
       $('scaling').setAttribute('aria-pressed', String(fitted()));
       volumeSlider.value = String(m.options.volume);
+      // The keys table (H, F1, ?), as the window shows it.
+      $('keys-title').textContent = m.options.keysTitle;
+      $('keys-footer').textContent = m.options.keysFooter;
+      const rows = $('keys-rows');
+      for (const [keys, does] of m.options.keyRows) {
+        const row = rows.insertRow();
+        row.insertCell().textContent = keys;
+        row.insertCell().textContent = does;
+      }
       status.state = 'ready';
       loadState.textContent = '';
       startButton.removeAttribute('aria-disabled');
@@ -439,7 +442,6 @@
     scene(m) {
       status.scene = m.name;
       pad.hidden = true;
-      placeShow(m.name, m.retrace, m.vsyncMode);
       drawTime();
     },
     arrived(m) {
@@ -447,7 +449,6 @@
       if (m.scene) {
         status.scene = m.scene;
         pad.hidden = true;
-        placeShow(m.scene, m.sceneRetrace, m.vsyncMode);
       }
     },
     seeking() { status.seeking = true; status.seekStartedAt = performance.now(); },
@@ -458,10 +459,17 @@
       canvas.textContent = m.screen;
     },
     left(m) { leftText = { text: m.text, isHtml: m.isHtml }; },
-    status(m) {
-      status.word = m.text;
-      showWord(m.text);
+    // The viewer's words, its time line, where we are and the keys table.
+    feedback({ feedback: f }) {
+      status.word = f.state;
+      status.message = f.message;
+      status.line = f.line;
+      showWord(f.line);
+      placeShow(f.timeline);
+      if (f.where) wake();
+      keysHelp.hidden = !f.keys;
     },
+    status() {},
     paused(m) {
       status.paused = m.paused;
       playButton.dataset.paused = String(m.paused);
@@ -519,7 +527,6 @@
       }
     }
     if (audio) await audio.context.resume();
-    await timelineReady;
     startPanel.hidden = true;
     endPanel.hidden = true;
     textScreen.hidden = true;
@@ -551,6 +558,7 @@
     status.endText = leftText !== null && leftText.isHtml;
     status.state = 'ended';
     pad.hidden = true;
+    keysHelp.hidden = true;
     controls.hidden = true;
     showWord('');
     // The worker has shown the last pictures as their time was heard; then the text the

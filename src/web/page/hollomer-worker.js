@@ -263,6 +263,7 @@
     endText(html) { postMessage({ type: 'left', text: html, isHtml: true }); },
     // The run core's viewer.
     status(text) { postMessage({ type: 'status', text }); },
+    feedback(feedback) { postMessage({ type: 'feedback', feedback }); },
     pauseSound(paused) {
       flushSound();
       if (!soundPort && paused !== held) {
@@ -364,6 +365,9 @@
         const kept = whole.errors.length === 0 ? words : words.filter((w) => options(w).errors.length === 0);
         const result = kept === words ? whole : { ...options(kept.join('\n')), errors: whole.errors };
         postMessage({ type: 'ready', options: result, words: kept.join('\n') });
+        // The demo's time line for these words, for the run that starts with them (a Start
+        // meanwhile waits for it).
+        module.ccall('hollomer_web_measure', null, ['string'], [kept.join('\n')]);
       } catch (error) {
         postMessage({ type: 'failed', message: String(error && error.message || error) });
       }

@@ -4,15 +4,16 @@
 // brotli (.br) and gzip (.gz) form beside it for a server that sends precompressed files.
 //
 //   node make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD JS-SYNTHESIZER SOUNDFONT SOUNDFONT-COPYRIGHT
+//        [SITE-URL]
+//
+// SITE-URL, when given (the address the folder will be served at, ending in "/"), makes the
+// page's Open Graph image and address absolute, as link previews want them.
 //
 // From PAGE-SOURCES: the page, its style, its script, the worklet, the manifest and the service
 // worker (given the list of files and a version made of their contents); from WEB-BUILD: the
 // demo as WebAssembly (hollomer.js, put before the worker's script with hollomer-gm.js, and
-// hollomer.wasm); from
-// NATIVE-BUILD: the archive, the icons and the preview picture (the title picture, by the
-// archive tool, scaled to 1600x1200 by ImageMagick), and the time line of the scenes (hollomer-timeline.json: the retrace of every
-// scene's start and of the end, from the show's start, for each retrace policy, from headless
-// runs of the native program). General MIDI's files, which the page fetches only when the run
+// hollomer.wasm); from NATIVE-BUILD: the archive, the icons and the preview picture (the title
+// picture, by the archive tool, scaled to 1600x1200 by ImageMagick). General MIDI's files, which the page fetches only when the run
 // sends MIDI (and the service worker keeps only then): FluidSynth as WebAssembly and its
 // driver from the npm package JS-SYNTHESIZER (its folder), the soundfont and, in
 // general-midi-licenses.txt, their licences.
@@ -23,9 +24,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-const [site, pageDir, webBuild, nativeBuild, jsSynthesizer, soundfont, soundfontCopyright] = process.argv.slice(2);
-if (!soundfontCopyright) {
-  console.error('usage: make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD JS-SYNTHESIZER SOUNDFONT SOUNDFONT-COPYRIGHT');
+const [site, pageDir, webBuild, nativeBuild, jsSynthesizer, soundfont, soundfontCopyright, siteUrl = ''] = process.argv.slice(2);
+if (!soundfontCopyright || (siteUrl && !/^https?:\/\/[^\s"<>]+\/$/.test(siteUrl))) {
+  console.error('usage: make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD JS-SYNTHESIZER SOUNDFONT SOUNDFONT-COPYRIGHT [SITE-URL (http(s)://.../)]');
   process.exit(2);
 }
 const part = `${site}.part`;
@@ -33,9 +34,15 @@ rmSync(part, { recursive: true, force: true });
 mkdirSync(part, { recursive: true });
 const out = (name) => path.join(part, name);
 
-for (const name of ['index.html', 'hollomer-page.css', 'hollomer-page.js', 'hollomer-worklet.js', 'manifest.webmanifest']) {
+for (const name of ['hollomer-page.css', 'hollomer-page.js', 'hollomer-worklet.js', 'manifest.webmanifest']) {
   copyFileSync(path.join(pageDir, name), out(name));
 }
+let page = readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+if (siteUrl) {
+  page = page.replace('<meta property="og:image" content="preview.png">', `<meta property="og:image" content="${siteUrl}preview.png">`)
+    .replace('<meta property="og:type" content="website">', `<meta property="og:type" content="website">\n<meta property="og:url" content="${siteUrl}">`);
+}
+writeFileSync(out('index.html'), page);
 // The worker: the demo, General MIDI's part (with the soundfont's size, for the loading's
 // progress) and the run.
 writeFileSync(out('hollomer-worker.js'), [readFileSync(path.join(webBuild, 'hollomer.js'), 'utf8'),
@@ -53,21 +60,6 @@ try {
   execFileSync(path.join(nativeBuild, 'tools/archive/hollomer-archive'), ['extract', archive, 'TITLE.GFX', path.join(scratch, 'title.png')]);
   execFileSync('convert', [path.join(scratch, 'title.png'), '-scale', '500%x600%', `PNG8:${out('preview.png')}`]);
 
-  const modes = {};
-  for (const vsync of [0, 1, 2, 3]) {
-    const log = path.join(scratch, `frames-${vsync}.txt`);
-    execFileSync(path.join(nativeBuild, 'hollomer'), ['--headless', `--dir=${nativeBuild}`, `--frame-log=${log}`,
-      '-noconfig', `-vsync${vsync}`], { stdio: ['ignore', 'ignore', 'inherit'] });
-    const scenes = [];
-    let end = 0;
-    for (const line of readFileSync(log, 'latin1').split('\n')) {
-      const fields = line.split(' ');
-      if (fields[0] === 'scene') scenes.push([fields[1], Number(fields[2])]);
-      else if (fields.length === 3) end = Number(fields[0]);
-    }
-    modes[vsync] = { scenes, end };
-  }
-  writeFileSync(out('hollomer-timeline.json'), `${JSON.stringify({ modes })}\n`);
 } finally {
   rmSync(scratch, { recursive: true, force: true });
 }
