@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
         seed("greetings", "one-line", with_prefix(1, with_prefix(0, Bytes(28, 'a'))));
         for (const auto& e : archive.entries)
             if (e.name.ends_with(".PAL")) seed("palette", e.name, e.data);
+        const std::string kept = "# What hollomer keeps between runs (it writes this file itself).\nvolume=70\n";
+        seed("kept_state", "volume", Bytes(kept.begin(), kept.end()));
 
         // Frame logs for the piano roll: a whole run's scene lines among its retrace lines, and
         // one whose tick count wraps.

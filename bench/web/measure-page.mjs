@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the page in real-time play in Debian's headless Chromium (make the page with
-// .ci/web first):
+// .ci/web first), served from its upload folder with the precompressed files:
 //
-//   node bench/web/measure-page.mjs [BUILD-WEB] [--seconds=N] [--query=WORDS]
+//   node bench/web/measure-page.mjs [BUILD-WEB] [--seconds=N] [--query=WORDS] [--no-seeks]
+//        [--no-lighthouse]
 //
 // - the CPU time of the browser's processes while the demo plays, as % of one core, in all and
 //   for the page's own (renderer) and the audio service's processes, and the busiest threads
@@ -11,12 +12,17 @@
 //   worklet, the GPU process's software rasterizer...);
 // - underruns of the sound over the run (after the prebuffer);
 // - the delay from the click on Start to the first frame on the canvas;
-// - the download size of the page's files, as they are and compressed (gzip -9, brotli).
-// Default: the whole demo (?-noconfig&-vsync3, about 190 s).
-import { readdirSync, readFileSync } from 'node:fs';
+// - the download size of the page's files, as they are and as the build precompressed them
+//   (gzip -9, brotli): those every visit takes, and General MIDI's, which only a run that plays
+//   General MIDI (-mpu401) fetches;
+// - seeks on the time line: from the click to the first picture of the place, for every
+//   scene's start and the last second of the show;
+// - Lighthouse's scores in its default mobile run (tests/web's, when installed).
+// Default: the whole demo (?-noconfig&-vsync3, about 190 s); with -mpu401 in the query it plays
+// General MIDI, measured from when its synthesizer has loaded.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 import { openBrowser, serveFolder } from '../../tests/web/browser.mjs';
 
@@ -26,6 +32,7 @@ const buildDir = words.find((w) => !w.startsWith('--')) ?? path.join(here, '../.
 const option = (name, fallback) => words.find((w) => w.startsWith(`--${name}=`))?.slice(name.length + 3) ?? fallback;
 const seconds = Number(option('seconds', 'Infinity'));
 const query = option('query', '-noconfig&-vsync3');
+const site = path.join(buildDir, 'site');
 
 const ticksPerSecond = 100;   // USER_HZ, the unit of /proc/PID/stat's times
 
@@ -93,19 +100,55 @@ function cpuByThread(before, after) {
   return [...sums].filter(([, v]) => v > 0).sort((a, b) => b[1] - a[1]);
 }
 
-function sizes() {
-  const files = ['index.html', 'hollomer-page.css', 'hollomer-page.js', 'hollomer-worker-source.js', 'hollomer-archive.js'];
+// Every file a visit takes (all of the upload folder but General MIDI's and its licences),
+// and General MIDI's, as they are and as the build compressed them.
+const generalMidiFiles = ['libfluidsynth.js', 'js-synthesizer.js', 'TimGM6mb.sf2'];
+function sizes(names) {
   const total = { raw: 0, gzip: 0, brotli: 0 };
-  for (const f of files) {
-    const data = readFileSync(path.join(buildDir, f));
-    total.raw += data.length;
-    total.gzip += gzipSync(data, { level: 9 }).length;
-    total.brotli += brotliCompressSync(data, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  for (const f of names) {
+    total.raw += statSync(path.join(site, f)).size;
+    total.gzip += statSync(path.join(site, `${f}.gz`)).size;
+    total.brotli += statSync(path.join(site, `${f}.br`)).size;
   }
-  return total;
+  return `${(total.raw / 1024).toFixed(0)} KiB, gzip -9 ${(total.gzip / 1024).toFixed(0)} KiB, brotli ${(total.brotli / 1024).toFixed(0)} KiB`;
+}
+const visitFiles = readdirSync(site).filter((f) => !/\.(br|gz|txt)$/.test(f) && !generalMidiFiles.includes(f));
+
+// The time from a click on the time line to the first picture of the place, for each scene's
+// start (a click on its mark) and the last second of the show.
+async function measureSeeks() {
+  const server = await serveFolder(site);
+  const page = await openBrowser({ width: 1280, height: 800 });
+  const times = [];
+  try {
+    await page.navigate(`${server.url}index.html?${query}`);
+    await page.waitFor("hollomerStatus.state === 'ready'");
+    await page.click('#start');
+    await page.waitFor('hollomerStatus.totalUs && hollomerStatus.framesShown > 10', 20000);
+    const marks = await page.evaluate("[...document.querySelectorAll('#timeline-marks span')].map((s) => s.title)");
+    for (const target of [...marks, 'last second']) {
+      await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 640, y: 600 });
+      const point = await page.evaluate(`(() => {
+        const t = document.getElementById('timeline').getBoundingClientRect();
+        const m = [...document.querySelectorAll('#timeline-marks span')].find((s) => s.title === ${JSON.stringify(target)});
+        const r = m ? m.getBoundingClientRect() : { left: t.right - 1.0 / 190 * t.width, width: 0 };
+        return { x: r.left + r.width / 2, y: t.top + t.height / 2 }; })()`);
+      const seeks = await page.evaluate('hollomerStatus.seeks');
+      for (const type of ['mousePressed', 'mouseReleased']) {
+        await page.send('Input.dispatchMouseEvent', { type, x: point.x, y: point.y, button: 'left', clickCount: 1 });
+      }
+      await page.waitFor(`hollomerStatus.seeks > ${seeks} && hollomerStatus.shownAfterSeekAt > hollomerStatus.seekAskedAt`, 20000);
+      times.push([target, await page.evaluate('hollomerStatus.shownAfterSeekAt - hollomerStatus.seekAskedAt')]);
+      if (target === 'end_screen') await page.waitFor("hollomerStatus.state === 'running'", 1000);
+    }
+  } finally {
+    await page.close();
+    server.close();
+  }
+  return times;
 }
 
-const server = await serveFolder(buildDir);
+const server = await serveFolder(site);
 const page = await openBrowser({ width: 1280, height: 960 });
 try {
   await page.navigate(`${server.url}index.html?${query}`);
@@ -113,7 +156,8 @@ try {
   await page.click('#start');
   await page.waitFor('hollomerStatus.firstFrameAt !== null', 10000);
   const startDelay = await page.evaluate('hollomerStatus.firstFrameAt - hollomerStatus.startedAt');
-  // From the first frame on: the demo playing.
+  if (/mpu401/.test(query)) await page.waitFor("hollomerStatus.generalMidi === 'ready'", 60000);
+  // From the first frame (General MIDI's loading) on: the demo playing.
   const before = processTree(page.pid);
   const wallStart = Date.now();
   const until = wallStart + seconds * 1000;
@@ -127,15 +171,27 @@ try {
   const after = processTree(page.pid);
   const cpu = cpuByKind(before, after);
   const threads = cpuByThread(before, after);
-  const size = sizes();
   const percent = (v) => `${((100 * v) / wall).toFixed(1)}%`;
   console.log(`played ${wall.toFixed(1)} s to retrace ${s.retrace} (${s.state}, scene ${s.scene || '-'}), sound ${s.audio}`);
   console.log(`CPU of one core: all browser processes ${percent(cpu.all)}, page (renderer) ${percent(cpu.renderer)}, audio service ${percent(cpu.audio)}`);
   console.log(`busiest threads: ${threads.slice(0, 8).map(([name, v]) => `${name} ${percent(v)}`).join(', ')}`);
   console.log(`underruns: ${s.underruns}; sound played ${(s.samplesPlayed / 49716).toFixed(1)} s; frames shown ${s.framesShown}`);
   console.log(`Start to first frame: ${startDelay.toFixed(0)} ms`);
-  console.log(`download: ${(size.raw / 1024).toFixed(0)} KiB, gzip -9 ${(size.gzip / 1024).toFixed(0)} KiB, brotli ${(size.brotli / 1024).toFixed(0)} KiB`);
+  console.log(`download: ${sizes(visitFiles)}; General MIDI's, when played, ${sizes(generalMidiFiles)} more`);
 } finally {
   await page.close();
   server.close();
+}
+if (!words.includes('--no-seeks')) {
+  const times = await measureSeeks();
+  console.log(`seeks (click to first picture): ${times.map(([t, ms]) => `${t} ${ms.toFixed(0)} ms`).join(', ')}`);
+}
+if (!words.includes('--no-lighthouse')) {
+  const { runLighthouse } = await import('../../tests/web/lighthouse.mjs');
+  const scores = await runLighthouse(site, ['performance', 'accessibility', 'best-practices', 'seo']);
+  if (scores === null) console.log('Lighthouse: not installed (npm ci in tests/web)');
+  else {
+    console.log(`Lighthouse (mobile): ${Object.entries(scores).map(([c, { score }]) => `${c} ${score}`).join(', ')}`);
+    console.log(`Lighthouse metrics: ${JSON.stringify(scores.performance.metrics)}`);
+  }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host_options.h"
+#include "host/viewer/feedback.h"
 #include "platform/machine.h"
 
 namespace hollomer {
@@ -16,18 +17,22 @@ struct FrontEnd {
     std::string name;                               // "window", "terminal": for messages only
     // What it can do. draws_on_terminal: it draws on the terminal the program was started
     // from, so lines about the run wait for its end (they would be drawn over). capture_keys:
-    // it has keys for screenshots and recordings of what it shows.
+    // it has a key for screenshots of what it shows; record_keys: and one for recordings.
     bool draws_on_terminal = false;
     bool capture_keys = false;
+    bool record_keys = false;
     std::function<void(const Machine&)> present;    // the display as it stands at a retrace
     std::function<void(Machine&)> poll_input;       // move pending keys into the keyboard queue
     std::function<void(const Machine&, int status)> close;  // the program has ended
     // Optional: a short word on the state of the show ("paused", "volume 70"), "" for none;
-    // and the viewer's toggle between whole steps and the largest picture that fits.
+    // what the picture is to tell the viewer, drawn over the display from the next time it is
+    // shown on (never into what is recorded); and the viewer's toggle between whole steps and
+    // the largest picture that fits (true: it fits now).
     std::function<void(const std::string& status)> show_status;
-    std::function<void()> toggle_scaling;
-    // Set by the session where a front end has capture keys (the window): a screenshot at
-    // the size the picture is shown, and recording started or stopped.
+    std::function<void(const Feedback& feedback)> show_feedback;
+    std::function<bool()> toggle_scaling;
+    // Set by the session where a front end has capture keys: a screenshot at the size the
+    // picture is shown (or a size of its choosing), and recording started or stopped.
     std::function<void(const Machine&, int width, int height)> on_screenshot_key;
     std::function<void(const Machine&)> on_record_key;
 };

@@ -8,7 +8,12 @@
 #include <functional>
 #include <string_view>
 
+#include "driver/options.h"
 #include "host/capture/video_settings.h"
+#include "driver/demo.h"
+#include "host/run/closest_name.h"
+#include "host/run/key_script.h"
+#include "host/viewer/wrapped_lines.h"
 
 namespace hollomer {
 namespace {
@@ -19,7 +24,27 @@ struct OptionSpec {
     std::string_view value_name;
     std::string_view help;
     std::function<bool(HostOptions&, std::string_view)> apply;
+    // What is wrong with a value apply refused, when there is more to say than "bad value".
+    std::function<std::string(std::string_view)> explain = nullptr;
 };
+
+// --keys: the list's own mistake (an unknown key, with the names there are).
+std::string key_list_error(std::string_view list) {
+    std::string error;
+    parse_key_list(list, error);
+    return "--keys: " + error;
+}
+
+// --start: a scene's name (with the one meant and the list) or a time in seconds.
+std::string start_error(std::string_view value) {
+    const std::string text = "--start: bad value '" + std::string(value) + "'";
+    if (!value.empty() && (std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == '.' ||
+                           value[0] == '-' || value[0] == '+'))
+        return text + ": a time is seconds since the program started, at most a day (e.g. 146.9)";
+    std::string error = text + ": no scene has that name";
+    if (auto meant = closest_name(value, demo_scene_names())) error += " (did you mean '" + std::string(*meant) + "'?)";
+    return error + "; the scenes: " + joined(demo_scene_names()) + "; or seconds (e.g. 146.9)";
+}
 
 bool parse_int(std::string_view text, int64_t& out, int base = 10) {
     if (text.empty()) return false;
@@ -67,7 +92,13 @@ const std::vector<OptionSpec>& option_specs() {
              return true;
          }},
         {"keys", true, "LIST", "keys delivered one by one, e.g. down,down,enter,esc,space,a",
-         [](HostOptions& o, std::string_view v) { o.keys = std::string(v); return true; }},
+         [](HostOptions& o, std::string_view v) {
+             std::string error;
+             if (!parse_key_list(v, error)) return false;
+             o.keys = std::string(v);
+             return true;
+         },
+         key_list_error},
         {"scale", true, "N", "window scale factor (whole 4:3 steps: 1 is 320x240)",
          [](HostOptions& o, std::string_view v) {
              int64_t n = 0;
@@ -88,12 +119,14 @@ const std::vector<OptionSpec>& option_specs() {
          [](HostOptions& o, std::string_view v) {
              o.start = parse_seek_target(v);
              return o.start.has_value();
-         }},
-        {"volume", true, "0..100", "the sound's level, linear in loudness (default 100; +, -, M keys)",
+         },
+         start_error},
+        {"volume", true, "0..100", "the sound's level, linear in loudness (default: the last run's, at first 100; +, -, M keys)",
          [](HostOptions& o, std::string_view v) {
              int64_t n = 0;
              if (!parse_int(v, n) || n < 0 || n > 100) return false;
              o.volume = static_cast<int>(n);
+             o.volume_given = true;
              return true;
          }},
         {"renderer", true, "auto|gpu|software", "how the window draws: by what the machine has (auto), the GPU, or the CPU",
@@ -183,42 +216,12 @@ void check_video_options(ParsedCommandLine& result) {
     o.front_end = FrontEndKind::headless;
 }
 
-// Edits (insertions, deletions, substitutions) that turn a into b.
-size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 }  // namespace
 
 std::optional<std::string_view> closest_host_option(std::string_view name) {
-    std::optional<std::string_view> best;
-    size_t best_distance = std::max<size_t>(2, name.size() / 3) + 1;
-    size_t prefix_matches = 0;
-    std::string_view prefix_match;
-    for (const auto& spec : option_specs()) {
-        const size_t d = edit_distance(name, spec.name);
-        if (d < best_distance) {
-            best_distance = d;
-            best = spec.name;
-        }
-        if (name.size() >= 3 && spec.name.starts_with(name)) {
-            ++prefix_matches;
-            prefix_match = spec.name;
-        }
-    }
-    if (!best && prefix_matches == 1) best = prefix_match;
-    return best;
+    std::vector<std::string_view> names;
+    for (const auto& spec : option_specs()) names.push_back(spec.name);
+    return closest_name(name, names);
 }
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
@@ -237,6 +240,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                 if (spec.takes_value) {
                     if (eq != std::string_view::npos) {
                         value = body.substr(eq + 1);
+                    } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                        // The next word, as GNU programs take it; a demo option (-noconfig) or
+                        // another host option is none.
+                        value = argv[++i];
                     } else {
                         result.errors.push_back("--" + std::string(name) + " needs a value (" +
                                                 std::string(spec.value_name) + ")");
@@ -247,8 +254,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                     break;
                 }
                 if (!spec.apply(result.host, value))
-                    result.errors.push_back("--" + std::string(name) + ": bad value '" +
-                                            std::string(value) + "' (" + std::string(spec.value_name) + ")");
+                    result.errors.push_back(spec.explain ? spec.explain(value)
+                                                         : "--" + std::string(name) + ": bad value '" +
+                                                               std::string(value) + "' (" +
+                                                               std::string(spec.value_name) + ")");
                 break;
             }
         }
@@ -275,14 +284,39 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     return result;
 }
 
+std::vector<std::string> unknown_demo_word_lines(const std::string& tail) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at < tail.size();) {
+        const size_t end = std::min(tail.find(' ', at), tail.size());
+        if (end > at) words.push_back(tail.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < words.size(); ++k) {
+        const std::string& word = words[k];
+        const DemoWordReading reading = read_demo_word(word, k + 1 < words.size());
+        if (reading.known) continue;
+        std::string line = reading.found.empty()
+                               ? "the demo ignores '" + word + "'"
+                               : "the demo does not know '" + word + "'; it reads the '" + reading.found + "' in it";
+        // A host option written with one dash.
+        if (reading.found.empty() && word.size() > 1 && word[0] == '-')
+            if (auto close = closest_host_option(std::string_view(word).substr(1, word.find('=') - 1)))
+                line += " (did you mean '--" + std::string(*close) + "'?)";
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Where the options' descriptions start in --help.
+constexpr int help_column = 28;
+
 std::string host_options_help() {
     std::string text = "Host options:\n";
     for (const auto& spec : option_specs()) {
         std::string left = "  --" + std::string(spec.name);
         if (spec.takes_value) left += "=" + std::string(spec.value_name);
-        if (left.size() < 28) left.resize(28, ' ');
-        else left += "  ";
-        text += left + std::string(spec.help) + "\n";
+        text += help_entry(left, spec.help, help_column, help_width);
     }
     return text;
 }

@@ -42,6 +42,7 @@ struct HostOptions {
     WindowScaling scaling = WindowScaling::integer;
     std::optional<SeekTarget> start;      // --start: play from there
     int volume = 100;                     // 0-100, linear in perceived loudness
+    bool volume_given = false;            // --volume was given (else a window or terminal keeps the last)
     WindowRenderer renderer = WindowRenderer::automatic;
     std::optional<std::string> wav;
     std::optional<std::string> midi_file;
@@ -73,6 +74,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv);
 // The host option whose name is closest to name (a misspelling, the start of one), if any is
 // close enough to be meant.
 std::optional<std::string_view> closest_host_option(std::string_view name);
+
+// Words of the demo's command tail that it reads as none of its options, one line each
+// ("the demo ignores '-nosnd'"), without the program's name: passed on as they are, but said,
+// so that a misspelt one is seen.
+std::vector<std::string> unknown_demo_word_lines(const std::string& tail);
 
 // The help text of the host options.
 std::string host_options_help();

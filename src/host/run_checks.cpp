@@ -16,25 +16,7 @@
 namespace hollomer {
 
 void report_unknown_demo_words(const std::string& tail) {
-    std::vector<std::string> words;
-    for (size_t at = 0; at < tail.size();) {
-        const size_t end = std::min(tail.find(' ', at), tail.size());
-        if (end > at) words.push_back(tail.substr(at, end - at));
-        at = end + 1;
-    }
-    for (size_t k = 0; k < words.size(); ++k) {
-        const std::string& word = words[k];
-        const DemoWordReading reading = read_demo_word(word, k + 1 < words.size());
-        if (reading.known) continue;
-        std::string line = reading.found.empty()
-                               ? "the demo ignores '" + word + "'"
-                               : "the demo does not know '" + word + "'; it reads the '" + reading.found + "' in it";
-        // A host option written with one dash.
-        if (reading.found.empty() && word.size() > 1 && word[0] == '-')
-            if (auto close = closest_host_option(std::string_view(word).substr(1, word.find('=') - 1)))
-                line += " (did you mean '--" + std::string(*close) + "'?)";
-        std::cerr << "hollomer: " << line << "\n";
-    }
+    for (const std::string& line : unknown_demo_word_lines(tail)) std::cerr << "hollomer: " << line << "\n";
 }
 
 namespace {
@@ -115,6 +97,43 @@ bool headless_run_has_keys(const ParsedCommandLine& command_line) {
     if (command_line.host.keys || !configuration_screen_shown(prepare_command_line(command_line.tail))) return true;
     std::cerr << "hollomer: the configuration screen waits for keys, and a headless run has no keyboard "
                  "(give --keys or -noconfig)\n";
+    return false;
+}
+
+std::optional<MeasuredTimeline> measure_run_timeline(const HostOptions& options, const std::string& tail,
+                                                     const std::string& directory, const KeyFeed& keys,
+                                                     std::optional<int64_t> enough_at_us) {
+    TimelineRun run;
+    run.tail = tail;
+    run.directory = directory;
+    run.keys = timeline_keys(keys.given ? std::optional(keys.scripted) : std::nullopt);
+    run.sb_base = options.sb_base;
+    run.mpu_base = options.mpu_base;
+    run.enough_at_us = enough_at_us;
+    return measure_demo_timeline(run);
+}
+
+namespace {
+
+// "999", "146.95": seconds as few digits say them.
+std::string seconds_words(int64_t us) {
+    std::string text = std::to_string(us / 1000000) + "." + std::to_string(1000000 + us % 1000000).substr(1);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool start_within_demo(const MeasuredTimeline& measured, SeekTarget& start) {
+    const int64_t end = measured.timeline.end_us;
+    if (!measured.complete || start.time_us <= end) return true;
+    if (start.time_us <= to_tenths_of_seconds(end)) {
+        start.time_us = end;
+        return true;
+    }
+    std::cerr << "hollomer: --start=" << seconds_words(start.time_us) << " is past the end: the demo is "
+              << tenths_of_seconds(end) << " s long\n";
     return false;
 }
 

@@ -5,10 +5,14 @@
 // start leaves every file as it was.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/data_directory.h"
 #include "host/host_options.h"
+#include "host/run/key_feed.h"
+#include "host/run/measure_timeline.h"
 
 namespace hollomer {
 
@@ -30,5 +34,16 @@ bool video_fits_in_memory(const HostOptions& options);
 // A headless run has no keyboard: one whose demo would wait for keys (the configuration
 // screen) with no --keys to give them is refused before it starts (status 2).
 bool headless_run_has_keys(const ParsedCommandLine& command_line);
+
+// The demo's time line for the run's options and keys (before its show; the configuration
+// screen left at once when no keys are given), from a silent run in virtual time of its own;
+// as far as `enough_at_us` when given. Before the run's own power-on.
+std::optional<MeasuredTimeline> measure_run_timeline(const HostOptions& options, const std::string& tail,
+                                                     const std::string& directory, const KeyFeed& keys,
+                                                     std::optional<int64_t> enough_at_us);
+
+// A --start time past the demo's end is said, with the demo's length. A time within the length
+// as said (to a tenth of a second) but past the last retrace becomes that retrace.
+bool start_within_demo(const MeasuredTimeline& measured, SeekTarget& start);
 
 }  // namespace hollomer

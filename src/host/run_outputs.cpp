@@ -56,15 +56,27 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
     return true;
 }
 
-void attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs, std::function<AudioSession*()> audio) {
-    if (!front_end.capture_keys) return;
-    KeyCaptureOutput keys = key_capture_output(".", std::move(audio));
+std::shared_ptr<KeyCapture> attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs,
+                                               std::function<AudioSession*()> audio,
+                                               std::function<void(const std::string& line)> say,
+                                               std::function<void(const std::string& words)> tell) {
+    if (!front_end.capture_keys) return nullptr;
+    KeyCaptureOutput keys = key_capture_output(".", std::move(audio), std::move(say));
     std::shared_ptr<KeyCapture> capture = keys.capture;
     outputs.push_back(std::move(keys.output));
-    front_end.on_screenshot_key = [capture](const Machine& m, int width, int height) {
-        capture_screenshot(*capture, m, width, height);
+    front_end.on_screenshot_key = [capture, tell](const Machine& m, int width, int height) {
+        const std::string file = capture_screenshot(*capture, m, width, height);
+        if (!file.empty() && tell) tell(screenshot_words(file));
     };
-    front_end.on_record_key = [capture](const Machine& m) { toggle_recording(*capture, m); };
+    if (front_end.record_keys)
+        front_end.on_record_key = [capture, tell](const Machine& m) {
+            const bool was_recording = recording(*capture);
+            toggle_recording(*capture, m);
+            if (!tell || (!was_recording && !recording(*capture))) return;
+            const std::string file = recording_file(*capture);
+            tell(was_recording ? recording_stopped_words(file) : recording_started_words(file));
+        };
+    return capture;
 }
 
 bool outputs_kept(int status) { return status == 0 || status > 128; }

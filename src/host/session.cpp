@@ -17,6 +17,7 @@
 #include "host/run_checks.h"
 #include "host/run_outputs.h"
 #include "host/sound/audio_session.h"
+#include "host/state/kept_state.h"
 #include "host/stop_signals.h"
 #include "host/terminal/ansi_text.h"
 #include "host/terminal/end_text.h"
@@ -43,6 +44,7 @@ struct Session {
     bool headless = false;
     std::vector<RunOutput> outputs;
     AudioSession* audio = nullptr;
+    std::shared_ptr<KeyCapture> capture;  // the front end's screenshots and recordings
     std::chrono::steady_clock::time_point last_present{};
     std::vector<std::string> problems;    // lines for the end of the run
 };
@@ -63,12 +65,18 @@ void notice(Session& s, const std::string& line) {
     else std::cerr << "hollomer: " << line << "\n";
 }
 
+// The display through the front end, with a recording's running time said on it.
+void present(Session& s) {
+    if (s.capture) set_recording(s.core.viewer, recording_seconds(*s.capture));
+    s.front_end->present(s.m);
+}
+
 // True when the front end was shown now.
 bool present_if_due(Session& s) {
     const auto now = std::chrono::steady_clock::now();
     if (now - s.last_present < between_retraces_interval) return false;
     s.last_present = now;
-    s.front_end->present(s.m);
+    present(s);
     return true;
 }
 
@@ -88,7 +96,7 @@ void connect_front_end(Session& s) {
     FrontEnd& front_end = *s.front_end;
     slots.poll_keys = front_end.poll_input;
     slots.show_retrace = [&s] {
-        s.front_end->present(s.m);
+        present(s);
         s.last_present = std::chrono::steady_clock::now();
     };
     slots.show_between = [&s] { return present_if_due(s); };
@@ -103,7 +111,9 @@ void connect_front_end(Session& s) {
     };
     slots.refresh = [&s] { s.last_present = {}; };
     slots.show_status = front_end.show_status;
-    slots.toggle_scaling = front_end.toggle_scaling;
+    slots.show_feedback = front_end.show_feedback;
+    if (front_end.toggle_scaling)
+        slots.toggle_scaling = [&s] { say_scaling(s.core.viewer, s.front_end->toggle_scaling()); };
 }
 
 // What the outputs and the sound take from the run.
@@ -160,10 +170,27 @@ int finish_session(Session& s, AudioSession& audio, int status) {
     return status == 0 && !files_complete ? 1 : status;
 }
 
+// The volume the viewer left the last run at, for a run that is heard in a window or a
+// terminal without --volume (a run with it keeps what the viewer sets all the same). Returns
+// the state file's path ("" when there is none to keep).
+std::string take_kept_volume(Session& s, HostOptions& options) {
+    if (!s.front_end) return "";
+    const std::string path = kept_state_path();
+    if (path.empty()) return "";
+    if (options.volume_given) return path;
+    const KeptStateReading kept = load_kept_state(path);
+    if (!kept.fault.empty()) {
+        notice(s, kept.fault);
+        return "";
+    }
+    if (kept.state.volume) options.volume = *kept.state.volume;
+    return path;
+}
+
 }  // namespace
 
 int run_session(const ParsedCommandLine& command_line) {
-    const HostOptions& options = command_line.host;
+    HostOptions options = command_line.host;
     Session s;
     RunCore& core = s.core;
     core.tail = command_line.tail;
@@ -183,12 +210,22 @@ int run_session(const ParsedCommandLine& command_line) {
     std::string error;
     if (!read_key_feed(options.keys, core.keys, error)) {
         std::cerr << "hollomer: " << error << "\n";
-        return 1;
+        return 2;
     }
     if (!archive_usable(demo_directory) || !outputs_apart(options, core.directory)) return 1;
     if (!video_fits_in_memory(options) ||
         (options.front_end == FrontEndKind::headless && !headless_run_has_keys(command_line)))
         return 2;
+    // A time for --start is checked against the demo's length: a run of its own, silent and
+    // in virtual time, as far as that time (all of it where the viewer is to see where we are).
+    std::optional<SeekTarget> start = options.start;
+    std::optional<MeasuredTimeline> timeline;
+    if (start && start->scene < 0 && !core.usage_only) {
+        const bool shown = options.front_end != FrontEndKind::headless;
+        timeline = measure_run_timeline(options, core.tail, core.directory, core.keys,
+                                        shown ? std::nullopt : std::optional(start->time_us));
+        if (timeline && !start_within_demo(*timeline, *start)) return 2;
+    }
     SoundFiles sound_files;
     if (!open_display_outputs(options, s.outputs)) return 1;
     if (!open_sound_files(options, sound_files, error)) {
@@ -202,11 +239,21 @@ int run_session(const ParsedCommandLine& command_line) {
     if (s.headless && !headless_run_has_keys(command_line)) return 2;
     core.real_time = !s.headless;
     core.keyboard = !s.headless;
+    // A front end that shows where we are has the demo's time line.
+    if (s.front_end && s.front_end->show_feedback) {
+        if (!timeline || !timeline->complete)
+            timeline = measure_run_timeline(options, core.tail, core.directory, core.keys, std::nullopt);
+        if (timeline && timeline->complete) core.viewer.timeline = timeline->timeline;
+        core.keep_timeline = true;
+    }
     if (s.front_end) {
-        attach_key_capture(*s.front_end, s.outputs, [&s] { return s.audio; });
+        s.capture = attach_key_capture(
+            *s.front_end, s.outputs, [&s] { return s.audio; }, [&s](const std::string& line) { notice(s, line); },
+            [&s](const std::string& words) { flash_status(s.core.viewer, words); });
         connect_front_end(s);
     }
 
+    const std::string kept_state = take_kept_volume(s, options);
     power_on(core.tail, core.directory, core.real_time);
     std::vector<std::string> audio_notices;
     AudioSessionPtr audio = start_audio_session(options, core.real_time, std::move(sound_files), audio_notices,
@@ -222,8 +269,12 @@ int run_session(const ParsedCommandLine& command_line) {
     core.viewer.volume = options.volume;
 
     // Frame 0 of a video is the display as the run begins (with --start, where it arrives).
-    if (!options.start) tell_display_time(s, 0, 0);
-    const int status = run_with_seeks(core, options.start);
+    if (!start) tell_display_time(s, 0, 0);
+    const int status = run_with_seeks(core, start);
+    // The volume the viewer chose is the next run's.
+    if (!kept_state.empty() && core.viewer.volume != options.volume)
+        if (std::string fault = save_kept_state(kept_state, {core.viewer.volume}); !fault.empty())
+            s.problems.push_back(fault);
     if (core.ended_before_target) s.problems.push_back("the demo ended before the place --start asked for");
     const int finished = finish_session(s, *audio, status);
     // A signal while the outputs were being completed: they are, and the status says it came

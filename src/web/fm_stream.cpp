@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/fm_stream.h"
 
+#include <algorithm>
+
+#include "host/sound/opl_chip_skip.h"
+
 namespace hollomer {
 
 void fm_reset(FmStream& s) {
@@ -19,6 +23,42 @@ void fm_render_to(FmStream& s, int64_t end) {
     s.chip_samples = end;
 }
 
-void fm_write_register(FmStream& s, uint8_t reg, uint8_t value) { OPL3_WriteReg(&s.chip, reg, value); }
+void fm_write_at(FmStream& s, int64_t time_us, uint8_t reg, uint8_t value) {
+    if (s.catching_up) {
+        s.kept.push_back({time_us, reg, value});
+        return;
+    }
+    fm_render_to(s, opl_sample_at(time_us));
+    OPL3_WriteReg(&s.chip, reg, value);
+}
+
+void fm_caught_up(FmStream& s, int64_t now_us) {
+    if (!s.catching_up) return;
+    s.catching_up = false;
+    const int64_t sound_from = opl_sample_at(std::max<int64_t>(0, now_us - catch_up_settle_us));
+    for (const FmWrite& w : s.kept) {
+        const int64_t at = opl_sample_at(w.time_us);
+        if (at >= sound_from) {
+            if (s.chip_samples < sound_from) {
+                opl_chip_skip(s.chip, s.chip_samples, sound_from);
+                s.chip_samples = sound_from;
+            }
+            fm_render_to(s, at);
+        } else if (at > s.chip_samples) {
+            opl_chip_skip(s.chip, s.chip_samples, at);
+            s.chip_samples = at;
+        }
+        OPL3_WriteReg(&s.chip, w.reg, w.value);
+    }
+    s.kept.clear();
+    if (s.chip_samples < sound_from) {
+        opl_chip_skip(s.chip, s.chip_samples, sound_from);
+        s.chip_samples = sound_from;
+    }
+    fm_render_to(s, opl_sample_at(now_us));
+    // What the settling made is not heard.
+    s.output.clear();
+    s.chip_output.clear();
+}
 
 }  // namespace hollomer

@@ -36,6 +36,40 @@ void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba) {
     }
 }
 
+void scale_rows_rgba(const std::vector<uint8_t>& rgba, int width, const ScaleTaps& rows, std::vector<uint8_t>& out) {
+    const size_t row_bytes = 4 * static_cast<size_t>(width);
+    out.resize(row_bytes * rows.first.size());
+    constexpr uint32_t half = 1u << (scale_weight_bits - 1);
+    for (size_t i = 0; i < rows.first.size(); ++i) {
+        const int32_t begin = rows.offset[i], taps = rows.offset[i + 1] - begin;
+        const uint8_t* from = &rgba[row_bytes * static_cast<size_t>(rows.first[i])];
+        uint8_t* to = &out[row_bytes * i];
+        // Growing, a row takes one source row or two neighbours: those ways are the quick ones.
+        if (taps == 1) {
+            std::memcpy(to, from, row_bytes);
+        } else if (taps == 2) {
+            // Two pixels' four bytes at once, two bytes to a 32-bit word (16 bits apart), with the
+            // weights in 256ths: enough for a picture on a screen.
+            const uint32_t w0 = (rows.weights[begin] * 256u + half) >> scale_weight_bits, w1 = 256 - w0;
+            for (size_t x = 0; x < row_bytes; x += 4) {
+                uint32_t a, b;
+                std::memcpy(&a, from + x, 4);
+                std::memcpy(&b, from + row_bytes + x, 4);
+                const uint32_t even = (a & 0x00FF00FFu) * w0 + (b & 0x00FF00FFu) * w1 + 0x00800080u;
+                const uint32_t odd = ((a >> 8) & 0x00FF00FFu) * w0 + ((b >> 8) & 0x00FF00FFu) * w1 + 0x00800080u;
+                const uint32_t c = ((even >> 8) & 0x00FF00FFu) | (odd & 0xFF00FF00u);
+                std::memcpy(to + x, &c, 4);
+            }
+        } else {
+            for (size_t b = 0; b < row_bytes; ++b) {
+                uint32_t sum = half;
+                for (int32_t k = 0; k < taps; ++k) sum += rows.weights[begin + k] * from[row_bytes * static_cast<size_t>(k) + b];
+                to[b] = static_cast<uint8_t>(sum >> scale_weight_bits);
+            }
+        }
+    }
+}
+
 namespace {
 
 void append_escaped(std::string& out, char32_t c) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/sharp_scaler.h"
 #include "platform/machine.h"
 
 namespace hollomer {
@@ -19,6 +20,11 @@ void rgb_to_rgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& rgba);
 // The mode 13h picture (320x200) through the DAC as RGBA for a canvas, the same pixels as
 // render_display's, into `rgba` (resized to fit).
 void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba);
+
+// An RGBA picture `width` pixels wide made `rows.first.size()` rows tall by the taps of
+// sharp_scale_taps (every row repeated to the next whole multiple, then averaged down), into
+// `out` (resized to fit).
+void scale_rows_rgba(const std::vector<uint8_t>& rgba, int width, const ScaleTaps& rows, std::vector<uint8_t>& out);
 
 // The 80x25 text screen as HTML: one line per row, CP437 characters as Unicode, each run of one
 // attribute a <span class="fN bN"> (foreground and background colour numbers, "k" when it

@@ -67,6 +67,120 @@ TEST(HostMistakes, UnknownHostOptionsAreRefusedWithTheClosestOneSuggested) {
     }
 }
 
+// An option's value may also be the next word, as GNU programs take it (and as bash completion
+// offers it); a next word that is a demo option or another host option is no value.
+TEST(HostMistakes, AValueMayBeTheNextWord) {
+    struct Case {
+        std::vector<const char*> words;
+        std::string error;     // "" for none
+        std::string tail;
+    };
+    const Case cases[] = {
+        {{"--volume", "50", "-noconfig"}, "", "-noconfig"},
+        {{"--start", "plasma_greetings"}, "", ""},
+        {{"--keys", "enter,esc", "-sb"}, "", "-sb"},
+        {{"--volume", "500"}, "--volume: bad value '500' (0..100)", ""},
+        {{"--wav", "-noconfig"}, "--wav needs a value (FILE)", "-noconfig"},
+        {{"--frame-log", "--headless"}, "--frame-log needs a value (FILE)", ""},
+        {{"--dir", "/tmp", "-noconfig"}, "", "-noconfig"},
+        {{"-noconfig", "--volume"}, "--volume needs a value (0..100)", "-noconfig"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"hollomer"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(std::string(c.words[0]) + " " + c.words[1]);
+        const ParsedCommandLine parsed = parse_command_line(static_cast<int>(argv.size()), argv.data());
+        if (c.error.empty()) {
+            EXPECT_TRUE(parsed.errors.empty()) << parsed.errors[0];
+        } else {
+            ASSERT_EQ(parsed.errors.size(), 1u);
+            EXPECT_EQ(parsed.errors[0], c.error);
+        }
+        EXPECT_EQ(parsed.tail, c.tail);
+    }
+    const char* argv[] = {"hollomer", "--volume", "50", "--start", "PLASMA_GREETINGS", "--keys", "enter"};
+    const ParsedCommandLine parsed = parse_command_line(7, argv);
+    EXPECT_EQ(parsed.host.volume, 50);
+    EXPECT_TRUE(parsed.host.start.has_value());
+    EXPECT_EQ(parsed.host.keys, "enter");
+}
+
+// --start and --keys values that cannot be played: one line, with the name that was meant
+// and the names there are, and status 2 as for any other bad option.
+TEST(HostMistakes, StartAndKeyValuesAreRefusedWithWhatTheyCouldBe) {
+    const std::string scenes =
+        "the scenes: intro_credits, space_poem, vector_balls, fire_bands, rotating_floor, plasma_greetings, "
+        "flag_memorial, end_screen; or seconds (e.g. 146.9)";
+    const std::string key_names =
+        "the key names: up down left right home end pgup pgdn insert delete f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 enter esc "
+        "space tab backspace comma pause, or any single character";
+    struct Case {
+        const char* word;
+        std::string error;    // "" for none
+    };
+    const Case cases[] = {
+        {"--start=plasma_greeting", "--start: bad value 'plasma_greeting': no scene has that name (did you mean "
+                                    "'plasma_greetings'?); " + scenes},
+        {"--start=flag", "--start: bad value 'flag': no scene has that name (did you mean 'flag_memorial'?); " + scenes},
+        {"--start=credits", "--start: bad value 'credits': no scene has that name; " + scenes},
+        {"--start=PLASMA_GREETINGS", ""},
+        {"--start=End_Screen", ""},
+        {"--start=1e3", "--start: bad value '1e3': a time is seconds since the program started, at most a day (e.g. 146.9)"},
+        {"--start=-5", "--start: bad value '-5': a time is seconds since the program started, at most a day (e.g. 146.9)"},
+        {"--keys=return", "--keys: unknown key 'return' (did you mean 'enter'?); " + key_names},
+        {"--keys=down,entr", "--keys: unknown key 'entr' (did you mean 'enter'?); " + key_names},
+        {"--keys=pageup@300", "--keys: unknown key 'pageup' (did you mean 'pgup'?); " + key_names},
+        {"--keys=xyzzy", "--keys: unknown key 'xyzzy'; " + key_names},
+        {"--keys=esc@x", "--keys: bad retrace number in 'esc@x' (key@N, N a retrace)"},
+        {"--keys=ESC,Enter,t,h,?", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const char* argv[] = {"hollomer", c.word};
+        const ParsedCommandLine parsed = parse_command_line(2, argv);
+        if (c.error.empty()) {
+            EXPECT_TRUE(parsed.errors.empty());
+            continue;
+        }
+        ASSERT_EQ(parsed.errors.size(), 1u);
+        EXPECT_EQ(parsed.errors[0], c.error);
+    }
+}
+
+// A time past the demo's end is refused before anything opens, with how long the demo is; the
+// length follows the options (here the retrace waits), and a time within the length as it is
+// said is the last retrace.
+TEST(HostMistakes, AStartPastTheEndIsRefusedWithTheDemosLength) {
+    if (!testing::path_exists(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN")) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    const std::string log = dir.file("frames.log");
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"-noconfig", "--start=999"}, 2, "hollomer: --start=999 is past the end: the demo is 190.3 s long\n"},
+        {{"-noconfig", "--start=190.31"}, 2, "hollomer: --start=190.31 is past the end: the demo is 190.3 s long\n"},
+        {{"-noconfig", "-vsync0", "--start=12"}, 2, "hollomer: --start=12 is past the end: the demo is 11.2 s long\n"},
+        {{"--keys=enter", "--start=202"}, 2, "hollomer: --start=202 is past the end: the demo is 201.7 s long\n"},
+        {{"-noconfig", "--start=190.3"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--dir=" HOLLOMER_BUILD_DIR, "-nosound", "--frame-log=" + log};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(args.back());
+        const Outcome run = run_capturing(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(testing::path_exists(log), c.status == 0);
+        if (c.status == 0) {
+            EXPECT_EQ(testing::read_text_file(log).substr(0, 6), "13337 ");
+        }
+        std::remove(log.c_str());
+    }
+}
+
 // Retraces count from 1: a screenshot at 0 could never be taken, so it is a mistake in the
 // command line, not a file that the run fails to write at its end. A screenshot is a PNG: a
 // name with another ending would mislead.
@@ -263,11 +377,12 @@ TEST(HostMistakes, ARunThatCannotStartLeavesEveryOutputAsItWas) {
         const char* what;
         std::vector<std::string> args;
         bool damaged_archive;
+        int status;     // a mistake in the options is 2
     };
     const Case cases[] = {
-        {"a bad key list", {"--keys=bogus"}, false},
-        {"a damaged archive", {}, true},
-        {"another output refused", {"--wav=/dev/null"}, false},
+        {"a bad key list", {"--keys=bogus"}, false, 2},
+        {"a damaged archive", {}, true, 1},
+        {"another output refused", {"--wav=/dev/null"}, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,7 +396,7 @@ TEST(HostMistakes, ARunThatCannotStartLeavesEveryOutputAsItWas) {
                                          "-noconfig"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Outcome run = run_capturing(args);
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         for (const char* name : {"f.log", "p.log", "m.mid"}) {
             EXPECT_EQ(testing::read_text_file(dir.file(name)), "old") << name;

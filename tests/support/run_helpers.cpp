@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "host/capture/video_encoder.h"
@@ -24,7 +25,11 @@ const bool video_module_found = (set_video_module_directory(HOLLOMER_BUILD_DIR),
 int run_hollomer(const std::vector<std::string>& args) {
     std::vector<const char*> argv = {"hollomer"};
     for (const auto& a : args) argv.push_back(a.c_str());
-    return run_session(parse_command_line(static_cast<int>(argv.size()), argv.data()));
+    // As main() does: a mistake in the options is said, and the run never starts.
+    const ParsedCommandLine parsed = parse_command_line(static_cast<int>(argv.size()), argv.data());
+    for (const auto& error : parsed.errors) std::cerr << "hollomer: " << error << "\n";
+    if (!parsed.errors.empty()) return 2;
+    return run_session(parsed);
 }
 
 std::string command_output(const std::string& command) {

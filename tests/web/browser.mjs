@@ -12,19 +12,33 @@ import path from 'node:path';
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm',
+  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.json': 'application/json',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the files of `root` (only those: no listing, nothing outside it), except the names in
-// `hidden`, which are not found. Resolves to { url, close() }.
-export function serveFolder(root, { hidden = [] } = {}) {
+// Serves the files of `root` (only those: no listing, nothing outside it) as a static web host
+// should serve the page's upload folder: a file's .br (or .gz) form, when the build wrote one
+// and the browser takes it, with its content encoding. The names in `hidden` are not found.
+// Resolves to { url, close(), requests } (requests: the paths asked for, in order). On 127.0.0.1,
+// at `port` (0: any free one).
+export function serveFolder(root, { hidden = [], port = 0 } = {}) {
   const base = path.resolve(root);
+  const requests = [];
+  const sockets = new Set();
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.resolve(base, `.${name === '/' ? '/index.html' : name}`);
+    requests.push(name);
+    const file = path.resolve(base, `.${name.endsWith('/') ? `${name}index.html` : name}`);
     let body = null;
+    let encoding = null;
     if (file.startsWith(base + path.sep) && !hidden.includes(path.relative(base, file))) {
-      try { if (statSync(file).isFile()) body = readFileSync(file); } catch { body = null; }
+      const accepted = request.headers['accept-encoding'] ?? '';
+      for (const [suffix, kind] of [['.br', 'br'], ['.gz', 'gzip'], ['', null]]) {
+        if (kind && !accepted.includes(kind)) continue;
+        try {
+          if (statSync(file + suffix).isFile()) { body = readFileSync(file + suffix); encoding = kind; break; }
+        } catch { body = null; }
+      }
     }
     if (!body) {
       response.writeHead(404, { 'content-type': 'text/plain' });
@@ -32,13 +46,15 @@ export function serveFolder(root, { hidden = [] } = {}) {
       return;
     }
     response.writeHead(200, { 'content-type': contentTypes[path.extname(file)] ?? 'application/octet-stream',
-      'cache-control': 'no-store' });
+      'cache-control': 'no-cache', ...(encoding ? { 'content-encoding': encoding, vary: 'accept-encoding' } : {}) });
     response.end(body);
   });
+  server.on('connection', (socket) => { sockets.add(socket); socket.on('close', () => sockets.delete(socket)); });
   return new Promise((resolve, reject) => {
     server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+    server.listen(port, '127.0.0.1', () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, requests,
+        close: () => { server.close(); for (const socket of sockets) socket.destroy(); } });
     });
   });
 }
@@ -50,10 +66,12 @@ export function chromiumPath() {
 
 // Starts the browser with one page of width x height CSS pixels. Resolves to a page object:
 // send(method, params), evaluate(expression), waitFor(expression, timeoutMs), key(name),
+// click(selector), tap(selector), tapAt({ x, y }),
 // screenshot() (PNG bytes), toBackground() and toForeground() (another tab in front of the
 // page, as when a person switches tabs), pid, close(). With `throttled`, the browser slows a
 // hidden page down as it does for a person (by default it does not, so that tests are steady).
-export async function openBrowser({ width = 1280, height = 960, args = [], throttled = false } = {}) {
+// With `touch`, a phone: touch events instead of a mouse, three device pixels to a CSS pixel.
+export async function openBrowser({ width = 1280, height = 960, args = [], throttled = false, touch = false } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'hollomer-chromium-'));
   const child = spawn(chromiumPath(), [
     '--headless=new', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
@@ -110,7 +128,8 @@ export async function openBrowser({ width = 1280, height = 960, args = [], throt
   const send = (method, params) => call(method, params, sessionId);
   await send('Page.enable');
   await send('Runtime.enable');
-  await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+  await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: touch ? 3 : 1, mobile: touch });
+  if (touch) await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const consoleLines = [];
   listeners.push((m) => {
     if (m.sessionId !== sessionId) return;
@@ -173,6 +192,24 @@ export async function openBrowser({ width = 1280, height = 960, args = [], throt
     }
   }
 
+  // A tap with a finger (or, as 'mouse', a click) at a point, or at the middle of an element.
+  async function tapAt({ x, y }, kind = 'touch') {
+    if (kind === 'mouse') {
+      await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+      for (const type of ['mousePressed', 'mouseReleased']) {
+        await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+      }
+      return;
+    }
+    await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+  async function tap(selector) {
+    const box = await evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+    await tapAt(box);
+  }
+
   async function screenshot() {
     const { data } = await send('Page.captureScreenshot', { format: 'png' });
     return Buffer.from(data, 'base64');
@@ -198,6 +235,6 @@ export async function openBrowser({ width = 1280, height = 960, args = [], throt
     rmSync(profile, { recursive: true, force: true });
   }
 
-  return { send, evaluate, waitFor, navigate, key, click, screenshot, toBackground, toForeground, close,
+  return { send, evaluate, waitFor, navigate, key, click, tap, tapAt, screenshot, toBackground, toForeground, close,
     pid: child.pid, consoleLines };
 }

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/capture/display_snapshot.h"
@@ -45,19 +46,16 @@ void hear(Recording& r, const float* frames, size_t count) {
     if (end > begin) video_writer_sound(*r.writer, frames + 2 * (begin - from), static_cast<size_t>(end - begin));
 }
 
-// Completes a recording (its sound heard to where it stopped) and says so.
-void complete(Recording& r) {
+// Completes a recording (its sound heard to where it stopped); the line that says how it went.
+std::string complete(Recording& r) {
     if (r.tap) finish_sound_tap(*r.tap);
     r.tap.reset();
     const double seconds = video_frame_seconds(video_writer_frames(*r.writer), VideoFrameRate{});
     std::string error;
-    if (finish_video_writer(*r.writer, error)) {
-        char line[64];
-        std::snprintf(line, sizeof line, " (%.1f s)", seconds);
-        std::cerr << "hollomer: recorded " << r.path << line << "\n";
-    } else {
-        std::cerr << "hollomer: " << error << "\n";
-    }
+    if (!finish_video_writer(*r.writer, error)) return error;
+    char line[64];
+    std::snprintf(line, sizeof line, " (%.1f s)", seconds);
+    return "recorded " + r.path + line;
 }
 
 }  // namespace
@@ -65,10 +63,13 @@ void complete(Recording& r) {
 struct KeyCapture {
     std::string dir;
     std::function<AudioSession*()> audio;
+    std::function<void(const std::string& line)> say;
     // The demo thread starts and stops recordings and gives the frames.
     std::mutex mutex;
     std::unique_ptr<Recording> recording;
+    std::string last_path;                 // of the recording running, or the last one
     std::vector<std::thread> completing;   // recordings stopped, being completed
+    std::vector<std::string> completed;    // their lines, to be said on the demo's thread
 
     ~KeyCapture() {
         for (auto& t : completing) t.join();
@@ -76,6 +77,16 @@ struct KeyCapture {
 };
 
 namespace {
+
+void say(const KeyCapture& c, const std::string& line) {
+    if (c.say) c.say(line);
+    else std::cerr << "hollomer: " << line << "\n";
+}
+
+// With the mutex held, on the demo's thread: the lines of the recordings completed.
+void say_completed(KeyCapture& c) {
+    for (const std::string& line : std::exchange(c.completed, {})) say(c, line);
+}
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -102,7 +113,11 @@ void stop_recording(KeyCapture& c) {
         const double seconds = video_frame_seconds(video_writer_frames(*r->writer), VideoFrameRate{});
         r->last_sample = std::max<int64_t>(0, r->first_sample) + std::llrint(seconds * video_sample_rate);
     }
-    c.completing.emplace_back([r = std::move(r)] { complete(*r); });
+    c.completing.emplace_back([&c, r = std::move(r)] {
+        const std::string line = complete(*r);
+        std::lock_guard lock(c.mutex);
+        c.completed.push_back(line);
+    });
 }
 
 void show(KeyCapture& c, const Machine& m, int64_t retrace, int64_t heard_us) {
@@ -121,27 +136,35 @@ void show(KeyCapture& c, const Machine& m, int64_t retrace, int64_t heard_us) {
 
 }  // namespace
 
-KeyCaptureOutput key_capture_output(const std::string& dir, std::function<AudioSession*()> audio) {
+KeyCaptureOutput key_capture_output(const std::string& dir, std::function<AudioSession*()> audio,
+                                    std::function<void(const std::string& line)> say) {
     auto capture = std::make_shared<KeyCapture>();
     capture->dir = dir;
     capture->audio = std::move(audio);
+    capture->say = std::move(say);
     RunOutput out;
     out.on_display_time = [c = capture](const Machine& m, int64_t retrace, int64_t heard_us) {
         std::lock_guard lock(c->mutex);
         if (c->recording) show(*c, m, retrace, heard_us);
+        say_completed(*c);
     };
     out.finish = [c = capture](std::vector<std::string>&) {
+        std::vector<std::thread> completing;
+        {
+            std::lock_guard lock(c->mutex);
+            if (c->recording) stop_recording(*c);
+            completing = std::exchange(c->completing, {});
+        }
+        for (auto& t : completing) t.join();
         std::lock_guard lock(c->mutex);
-        if (c->recording) stop_recording(*c);
-        for (auto& t : c->completing) t.join();
-        c->completing.clear();
+        say_completed(*c);
     };
     out.finished_when_run_fails = true;
     return {std::move(out), capture};
 }
 
-void capture_screenshot(KeyCapture& c, const Machine& m, int width, int height) {
-    if (width <= 0 || height <= 0) return;
+std::string capture_screenshot(KeyCapture& c, const Machine& m, int width, int height) {
+    if (width <= 0 || height <= 0) return "";
     DisplaySnapshot snapshot;
     take_display_snapshot(m, m.clock.retrace_starts_passed, snapshot);
     VideoPainter painter = make_video_painter(VideoPixels::rgb24, width, height);
@@ -152,10 +175,12 @@ void capture_screenshot(KeyCapture& c, const Machine& m, int width, int height) 
     paint_video_frame(painter, snapshot, planes);
     const std::string path = numbered_name(c.dir, "png");
     std::string error;
-    if (write_png_rgb24(path, width, height, rgb, error))
-        std::cerr << "hollomer: screenshot " << path << " (" << width << "x" << height << ")\n";
-    else
-        std::cerr << "hollomer: " << error << "\n";
+    if (!write_png_rgb24(path, width, height, rgb, error)) {
+        say(c, error);
+        return "";
+    }
+    say(c, "screenshot " + path + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    return path;
 }
 
 void toggle_recording(KeyCapture& c, const Machine&) {
@@ -170,19 +195,31 @@ void toggle_recording(KeyCapture& c, const Machine&) {
     std::string error;
     r->writer = start_video_writer(settings, error);
     if (!r->writer) {
-        std::cerr << "hollomer: " << error << "\n";
+        say(c, error);
         return;
     }
     r->path = settings.path;
+    c.last_path = settings.path;
     if (AudioSession* audio = c.audio ? c.audio() : nullptr)
         r->tap = start_sound_tap(*audio, [raw = r.get()](const float* frames, size_t count) { hear(*raw, frames, count); });
     c.recording = std::move(r);
-    std::cerr << "hollomer: recording " << settings.path << " (the same key stops)\n";
+    say(c, "recording " + settings.path + " (the same key stops)");
 }
 
 bool recording(const KeyCapture& c) {
     std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
     return c.recording != nullptr;
+}
+
+std::string recording_file(const KeyCapture& c) {
+    std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
+    return c.last_path;
+}
+
+std::optional<double> recording_seconds(const KeyCapture& c) {
+    std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
+    if (!c.recording) return std::nullopt;
+    return video_frame_seconds(video_writer_frames(*c.recording->writer), VideoFrameRate{});
 }
 
 }  // namespace hollomer

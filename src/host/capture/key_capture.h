@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/capture/run_output.h"
@@ -30,16 +31,25 @@ struct KeyCaptureOutput {
 };
 
 // dir: where the files go ("." for the current directory). audio: the run's sound, for the
-// recordings' soundtrack (read when a recording starts; nullptr: a recording without sound).
-KeyCaptureOutput key_capture_output(const std::string& dir = ".",
-                                    std::function<AudioSession*()> audio = nullptr);
+// recordings' soundtrack (read when a recording starts; nullptr: recordings without sound).
+// say: where the lines about the files go (standard error when not given), always on the
+// demo's thread (a recording completed beside the show is said at the next retrace).
+KeyCaptureOutput key_capture_output(const std::string& dir = ".", std::function<AudioSession*()> audio = nullptr,
+                                    std::function<void(const std::string& line)> say = nullptr);
 
-// The picture as it stands, sharp-scaled to width x height, as hollomer-NNNN.png.
-void capture_screenshot(KeyCapture& capture, const Machine& m, int width, int height);
+// The picture as it stands, sharp-scaled to width x height, as hollomer-NNNN.png. Returns the
+// file's name, or "" when it could not be written (said why).
+std::string capture_screenshot(KeyCapture& capture, const Machine& m, int width, int height);
 
 // Starts a recording, or ends the one running.
 void toggle_recording(KeyCapture& capture, const Machine& m);
 
 bool recording(const KeyCapture& capture);
+
+// The file of the recording running, or of the last one.
+std::string recording_file(const KeyCapture& capture);
+
+// How long the recording running has been so far, in seconds of video; nullopt when none runs.
+std::optional<double> recording_seconds(const KeyCapture& capture);
 
 }  // namespace hollomer

@@ -9,7 +9,10 @@ namespace hollomer {
 bool read_key_feed(const std::optional<std::string>& list, KeyFeed& feed, std::string& error) {
     if (!list) return true;
     auto keys = parse_key_list(*list, error);
-    if (!keys) return false;
+    if (!keys) {
+        error = "--keys: " + error;
+        return false;
+    }
     feed.scripted = std::move(*keys);
     feed.given = true;
     return true;

@@ -4,11 +4,19 @@
 
 #include <cctype>
 #include <charconv>
+#include <utility>
 
+#include "host/run/closest_name.h"
 #include "host/viewer/viewer_keys.h"
 
 namespace hollomer {
 namespace {
+
+std::string lower_case(std::string_view word) {
+    std::string lower;
+    for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
 
 struct NamedKey {
     std::string_view name;
@@ -26,6 +34,25 @@ constexpr NamedKey named_keys[] = {
     {"backspace", {8, 14}}, {"comma", {',', 51}}, {"pause", pause_key},
 };
 
+// What other programs call some of them, for "did you mean".
+constexpr std::pair<std::string_view, std::string_view> other_names[] = {
+    {"return", "enter"},    {"escape", "esc"},   {"pageup", "pgup"},     {"pagedown", "pgdn"},
+    {"page_up", "pgup"},    {"page_down", "pgdn"}, {"prior", "pgup"},    {"next", "pgdn"},
+    {"spacebar", "space"},  {"ins", "insert"},   {"del", "delete"},      {"bksp", "backspace"},
+    {"break", "pause"},
+};
+
+std::string unknown_key_error(std::string_view word) {
+    std::vector<std::string_view> names;
+    for (const auto& named : named_keys) names.push_back(named.name);
+    std::optional<std::string_view> meant = closest_name(word, names);
+    for (const auto& [other, name] : other_names)
+        if (!meant && edit_distance(lower_case(word), other) <= 1) meant = name;
+    std::string error = "unknown key '" + std::string(word) + "'";
+    if (meant) error += " (did you mean '" + std::string(*meant) + "'?)";
+    return error + "; the key names: " + joined(names, " ") + ", or any single character";
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptedKey>> parse_key_list(std::string_view list, std::string& error) {
@@ -41,13 +68,12 @@ std::optional<std::vector<ScriptedKey>> parse_key_list(std::string_view list, st
             const std::string_view number = word.substr(at + 1);
             auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), at_retrace);
             if (number.empty() || ec != std::errc{} || end != number.data() + number.size() || at_retrace < 0) {
-                error = "bad retrace number in '" + std::string(word) + "' in --keys";
+                error = "bad retrace number in '" + std::string(word) + "' (key@N, N a retrace)";
                 return std::nullopt;
             }
             word = word.substr(0, at);
         }
-        std::string lower;
-        for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string lower = lower_case(word);
         bool found = false;
         for (const auto& named : named_keys) {
             if (named.name == lower) {
@@ -61,7 +87,7 @@ std::optional<std::vector<ScriptedKey>> parse_key_list(std::string_view list, st
             keys.push_back({{static_cast<uint8_t>(word[0]), 0}, at_retrace});
             continue;
         }
-        error = "unknown key '" + std::string(word) + "' in --keys";
+        error = unknown_key_error(word);
         return std::nullopt;
     }
     return keys;

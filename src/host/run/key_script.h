@@ -21,7 +21,8 @@ struct ScriptedKey {
     int64_t at_retrace = 0;          // not before this retrace (0: at once)
 };
 
-// Parse a key list; returns nullopt and sets error for an unknown key name or a bad @N.
+// Parse a key list; returns nullopt and sets error for an unknown key name (with the one meant
+// and the names there are) or a bad @N.
 std::optional<std::vector<ScriptedKey>> parse_key_list(std::string_view list, std::string& error);
 
 }  // namespace hollomer

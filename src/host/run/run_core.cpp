@@ -9,6 +9,7 @@
 #include "driver/demo.h"
 #include "driver/options.h"
 #include "host/run/dos_prompt.h"
+#include "host/run/measure_timeline.h"
 #include "music/music.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -38,8 +39,7 @@ void arrive(RunCore& c) {
     c.catching_up.reset();
     if (c.real_time) clock_switch_source(c.m.clock, TimeSource::real_time);
     if (c.slots.sound_arrived) c.slots.sound_arrived(c.m.clock.now_us);
-    c.viewer.seeking_said = false;
-    set_status(c.viewer, standing_status(c.viewer));
+    viewer_arrived(c.viewer);
 }
 
 // While a seek catches up nothing is shown, but the keyboard is still read (Ctrl+C, closing
@@ -132,6 +132,8 @@ void connect_viewer(RunCore& c) {
     v.set_gain = c.slots.set_gain;
     v.show_status = c.slots.show_status;
     v.toggle_scaling = c.slots.toggle_scaling;
+    v.show_feedback = c.slots.show_feedback;
+    v.demo_now_us = [&c] { return c.m.clock.now_us; };
     v.refresh = c.slots.refresh;
     v.next_paused_command = [&c] { return next_paused_command(c); };
 }
@@ -153,7 +155,7 @@ void on_retrace(RunCore& c) {
     // A seek made while paused arrives paused, on the picture of its first retrace.
     if (c.viewer.paused) viewer_pause(c.viewer, c.m.clock.retraces);
     if (c.slots.show_retrace) {
-        expire_status(c.viewer);
+        viewer_refresh(c.viewer);
         c.slots.show_retrace();
         take_typed_keys(c);
     } else if (show_started(c.viewer)) {
@@ -189,8 +191,40 @@ void say_silent_mpu(RunCore& c) {
     c.slots.notice(line);
 }
 
+// Keys typed while the demo no longer read them (the configuration screen scrolling out) are
+// the viewer's, as scripted ones are: they were kept as the demo's, and a seek must not give
+// them to the demo again.
+void hand_unread_keys_to_viewer(RunCore& c) {
+    const size_t unread = c.m.keys.size();
+    if (unread == 0) return;
+    if (c.replay.next_key == c.replay.keys.size() && c.replay.keys.size() >= unread) {
+        c.replay.keys.resize(c.replay.keys.size() - unread);
+        c.replay.next_key = c.replay.keys.size();
+    }
+    c.held_keys.insert(c.held_keys.begin(), c.m.keys.begin(), c.m.keys.end());
+    c.m.keys.clear();
+}
+
+// Leaves the run to measure the time line again, when the show begins with other options
+// than the time line's.
+struct TimelineRequest {
+    std::optional<SeekTarget> then;       // where the run goes on after it
+};
+
+void check_timeline(RunCore& c) {
+    if (!c.keep_timeline || c.timeline_checked) return;
+    c.timeline_checked = true;
+    const std::optional<DemoTimeline>& timeline = c.viewer.timeline;
+    if (timeline && same_demo_options(timeline->options, run_state().options)) return;
+    throw TimelineRequest{c.catching_up ? c.catching_up : std::optional<SeekTarget>(SeekTarget{0, 0})};
+}
+
 void on_scene_start(RunCore& c, const char* name) {
     if (c.last_scene.empty()) say_silent_mpu(c);
+    if (!show_started(c.viewer)) {
+        check_timeline(c);
+        hand_unread_keys_to_viewer(c);
+    }
     c.last_scene = name;
     viewer_scene_started(c.viewer, scene_index(name), c.m.clock.retraces);
     if (c.catching_up && c.catching_up->scene == c.viewer.scene) arrive(c);
@@ -267,6 +301,7 @@ void replay_speed_test_clock(RunCore& c) {
 struct RunEnd {
     int status = 0;
     std::optional<SeekTarget> seek;       // the run is to start again and catch up to here
+    bool measure = false;                 // after measuring the time line
 };
 
 // One run of the demo, until it ends or the viewer seeks. Esc during the scenes unwinds the
@@ -278,11 +313,28 @@ RunEnd run_demo() {
         return {end.status, std::nullopt};
     } catch (const SeekRequest& request) {
         return {0, request.target};
+    } catch (const TimelineRequest& request) {
+        return {0, request.then, true};
     } catch (const EndShowRequest&) {
         // Esc again before the end screen had begun: the program ends there.
         return {0, std::nullopt};
     }
     return {0, std::nullopt};
+}
+
+// The time line of the show as this run has it: its keys before the show and its speed test.
+void measure_timeline_again(RunCore& c) {
+    TimelineRun run;
+    run.tail = c.tail;
+    run.directory = c.directory;
+    for (const KeyPress& key : c.replay.keys) run.keys.push_back({key, 0});
+    run.clock_readings = c.replay.clock_readings;
+    run.sb_base = c.sb_base;
+    run.mpu_base = c.mpu_base;
+    if (auto measured = measure_demo_timeline(run); measured && measured->complete) c.viewer.timeline = measured->timeline;
+    else c.viewer.timeline.reset();
+    // The run's own hooks and clock reading come back with the run.
+    replay_speed_test_clock(c);
 }
 
 }  // namespace
@@ -320,6 +372,7 @@ int run_with_seeks(RunCore& c, std::optional<SeekTarget> start) {
         seek = end.seek;
         const int64_t left_at = c.m.clock.now_us;
         dos_close(run_state().archive);
+        if (end.measure) measure_timeline_again(c);
         power_on(c.tail, c.directory, c.real_time);
         if (c.slots.restart_sound) c.slots.restart_sound(left_at);
         c.replay.next_key = 0;

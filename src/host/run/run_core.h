@@ -60,6 +60,9 @@ struct RunSlots {
     // The viewer's words on the state of the show, and the picture's fit.
     std::function<void(const std::string& status)> show_status;
     std::function<void()> toggle_scaling;
+    // What the picture tells the viewer (viewer/feedback.h), whenever it changes: drawn over the
+    // display, never into what the outputs record.
+    std::function<void(const Feedback& feedback)> show_feedback;
 
     // Looked at often (every retrace, every empty key poll): ends the program when it must stop
     // (a signal). A line about the run that does not stop it; a line that does (said at once).
@@ -80,6 +83,7 @@ struct RunCore {
     bool keyboard = false;                // a person can type: never give up waiting for a key
     bool usage_only = false;              // the usage screen was asked for: keep what is printed
     uint16_t mpu_base = 0x330;            // where the emulated MPU-401 answers
+    uint16_t sb_base = 0x220;             // and the Sound Blaster (for a time line's run)
     KeyFeed keys;
     Replay replay;
     Viewer viewer;
@@ -92,6 +96,11 @@ struct RunCore {
     std::string last_scene;
     std::string last_printed_line;
     std::vector<PrintedText> printed;     // kept for the usage text only
+    // The viewer is shown where we are: when the show begins with other options than its time
+    // line's (the configuration screen changed them) or without one, the time line is measured
+    // again, with the keys and clock readings this run had, before the show goes on.
+    bool keep_timeline = false;
+    bool timeline_checked = false;
 };
 
 // The emulated PC as the program finds it: the DOS prompt on the screen, the directory and

@@ -7,6 +7,7 @@
 
 #include "host/sound/alsa_midi_port.h"
 #include "host/sound/midi_synth.h"
+#include "host/sound/opl_chip_skip.h"
 #include "host/sound/realtime_audio.h"
 #include "host/sound/seek_sound.h"
 #include "host/sound/sound_files.h"
@@ -215,9 +216,9 @@ void audio_session_caught_up(AudioSession& s, int64_t now_us) {
     seek_sound_arrive(seek, now_us);
     if (s.wav_render)
         wav_render_caught_up(*s.wav_render, seek.device_renderer ? seek.events : std::move(seek.events), now_us,
-                             seek_settle_us);
+                             catch_up_settle_us);
     for (SoundTap* tap : s.taps) {
-        wav_render_caught_up(*tap->thread, s.run_events, now_us, seek_settle_us);
+        wav_render_caught_up(*tap->thread, s.run_events, now_us, catch_up_settle_us);
         if (std::exchange(tap->waiting_for_seek, false)) tap->start_us = heard_time_us(s, now_us);
     }
     for (auto& e : seek.set_up_midi) {
@@ -231,7 +232,7 @@ void audio_session_caught_up(AudioSession& s, int64_t now_us) {
     if (s.realtime && seek.device_renderer) {
         // The renderer is caught up to now_us; the device plays emulated time now_us - lag
         // from now on and takes its sound up from there.
-        sound_catch_up(*seek.device_renderer, seek.events, now_us, seek_settle_us);
+        sound_catch_up(*seek.device_renderer, seek.events, now_us, catch_up_settle_us);
         sound_skip_output(*seek.device_renderer, output_frame_at(now_us - realtime_audio_lag_us));
         realtime_audio_restart(*s.realtime, std::move(seek.device_renderer), pc().clock.wall_start);
     }
@@ -256,7 +257,7 @@ SoundTapPtr start_sound_tap(AudioSession& s, SoundListener listener) {
     // A seek on its way: the tap is caught up where it arrives, with the others.
     tap->waiting_for_seek = s.seek.catching_up;
     if (!s.seek.catching_up) {
-        wav_render_caught_up(*tap->thread, s.run_events, now, seek_settle_us);
+        wav_render_caught_up(*tap->thread, s.run_events, now, catch_up_settle_us);
         tap->start_us = heard_time_us(s, now);
     }
     s.taps.push_back(tap.get());

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "host/sound/opl_chip_skip.h"
+
 extern "C" {
 #include <adplug/fmopl.h>
 #include <adplug/nukedopl.h>
@@ -267,19 +269,7 @@ int64_t opl_skip_to(OplRenderer& r, int64_t end, bool keep_resampler_in_step) {
         return 0;
     }
     if (end <= r.chip_samples) return 0;
-    // Each generated sample steps the noise register and the 16-bit timer; the tremolo
-    // position moves every 64 timer steps (210 positions, a triangle), vibrato every 1,024
-    // (8 positions). All of them count from the reset at sample 0.
-    opl3_chip& c = r.chip;
-    for (int64_t i = r.chip_samples; i < end; ++i) {
-        if (c.noise & 1) c.noise ^= 0x800302;
-        c.noise >>= 1;
-    }
-    c.timer = static_cast<Bit16u>(end & 0xFFFF);
-    c.tremolopos = static_cast<Bit8u>((end / 64) % 210);
-    c.tremolo = static_cast<Bit8u>((c.tremolopos < 105 ? c.tremolopos : 210 - c.tremolopos) >> c.tremoloshift);
-    c.vibpos = static_cast<Bit8u>((end / 1024) & 7);
-    c.writebuf_samplecnt = static_cast<Bit64u>(end);
+    opl_chip_skip(r.chip, r.chip_samples, end);
     int64_t dropped = 0;
     drain(r);
     if (keep_resampler_in_step) {

@@ -3,7 +3,7 @@
 // A seek's sound, in one record. A seek plays the run again from time 0 up to its target, in
 // virtual time (it catches up); meanwhile every sound event is kept and nothing is heard or
 // written. On arrival each renderer takes the kept events at once (sound_catch_up, which makes
-// sound only for the last seek_settle_us), the MIDI outputs take the set-up messages, and
+// sound only for the last catch_up_settle_us, opl_chip_skip.h), the MIDI outputs take the set-up messages, and
 // sound is heard and written again from there on.
 //
 // The heard time line (the WAV file's, the MIDI file's, the video's) does not start again with
@@ -14,14 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include "host/sound/opl_chip_skip.h"
 #include "host/sound/sound_renderer.h"
 #include "platform/sound_events.h"
 
 namespace hollomer {
-
-// Sound is made for this long before a seek's target: the notes sounding there have reached
-// their level.
-inline constexpr int64_t seek_settle_us = 3'000'000;
 
 struct SeekSound {
     bool catching_up = false;

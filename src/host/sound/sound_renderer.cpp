@@ -3,9 +3,9 @@
 #include "host/sound/sound_renderer.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
+#include "host/sound/midi_catch_up.h"
 #include "host/sound/sound_levels.h"
 
 #if defined(__SSE2__)
@@ -168,41 +168,22 @@ void resume_opl(SoundRenderer& r, OplCatchUp& c) {
 struct SynthCatchUp {
     bool sounding = false;
     int64_t resume = 0;          // synthesizer frame where sound starts
-    std::map<std::pair<int, int>, uint8_t> held;  // (channel, key) -> velocity
+    MidiHeldNotes held;
 };
-
-constexpr int64_t synth_block_frames = 64;   // FluidSynth's own block
 
 void start_synth_catch_up(SoundRenderer& r, SynthCatchUp& c, int64_t time_us, int64_t from_us) {
     start_synth(r, time_us);
     if (!r.synth) return;
     const int64_t from = output_frame_at(from_us) - r.synth_origin;
-    c.resume = from > 0 ? from / synth_block_frames * synth_block_frames : 0;
+    c.resume = from > 0 ? from / midi_synth_block_frames * midi_synth_block_frames : 0;
     c.sounding = c.resume == 0;
 }
 
 void resume_synth(SoundRenderer& r, SynthCatchUp& c) {
     midi_synth_skip_to(*r.synth, c.resume, !r.low_latency);
     r.synth_source.first_frame = r.synth_origin + c.resume;
-    for (const auto& [note, velocity] : c.held)
-        midi_synth_send(*r.synth, {static_cast<uint8_t>(0x90 | note.first), static_cast<uint8_t>(note.second), velocity});
+    for (const auto& note_on : midi_held_note_ons(c.held)) midi_synth_send(*r.synth, note_on);
     c.sounding = true;
-}
-
-// A message as the synthesizer takes it before sound starts: notes are only remembered.
-void hold_message(SynthCatchUp& c, MidiSynth& synth, const std::vector<uint8_t>& m) {
-    const uint8_t kind = m.empty() ? 0 : m[0] & 0xF0;
-    const int channel = m.empty() ? 0 : m[0] & 0x0F;
-    if ((kind == 0x80 || kind == 0x90) && m.size() >= 3) {
-        if (kind == 0x90 && m[2] > 0) c.held[{channel, m[1]}] = m[2];
-        else c.held.erase({channel, m[1]});
-        return;
-    }
-    if (kind == 0xA0) return;
-    // All notes off, all sound off, System Reset: nothing is held any more.
-    if ((kind == 0xB0 && m.size() >= 2 && (m[1] == 120 || m[1] == 123)) || (!m.empty() && m[0] == 0xFF))
-        std::erase_if(c.held, [&](const auto& entry) { return m[0] == 0xFF || entry.first.first == channel; });
-    midi_synth_send(synth, m);
 }
 
 }  // namespace
@@ -229,7 +210,7 @@ void sound_catch_up(SoundRenderer& r, std::span<const SoundEvent> events, int64_
             const int64_t at = output_frame_at(e.time_us) - r.synth_origin;
             if (!synth.sounding && at >= synth.resume) resume_synth(r, synth);
             if (!synth.sounding) {
-                hold_message(synth, *r.synth, e.midi);
+                if (midi_hold_message(synth.held, e.midi)) midi_synth_send(*r.synth, e.midi);
                 continue;
             }
         }

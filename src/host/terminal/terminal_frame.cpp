@@ -126,13 +126,15 @@ void compose_small_text(const Machine& m, TerminalColours colours, TerminalGrid&
     for (int c = 0; c < grid.size.columns; ++c) normalise_blank(grid.cells[static_cast<size_t>(c)]);
 }
 
+// The text screen's cells, centred; a terminal a row short (80x24, where most open) goes
+// without the top row.
 void compose_text(const Machine& m, TerminalGrid& grid) {
     for (auto& cell : grid.cells) cell = TerminalCell{U' ', terminal_ansi(0), terminal_ansi(0), false};
     const int first_column = std::max(0, (grid.size.columns - text_columns) / 2);
     const int first_row = std::max(0, (grid.size.rows - text_rows) / 2);
     const int columns = std::min(text_columns, grid.size.columns);
     const int rows = std::min(text_rows, grid.size.rows);
-    const int offset = text_row_offset(m.crtc.preset_row_scan);
+    const int offset = text_row_offset(m.crtc.preset_row_scan) + (text_rows - rows);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const size_t at = static_cast<size_t>(r + offset) * text_row_bytes + 2 * c;
@@ -257,7 +259,7 @@ TerminalGrid compose_terminal_grid(const Machine& m, TerminalSize size, Terminal
     if (grid.cells.empty()) return grid;
     if (m.mode == DisplayMode::mode13h)
         compose_mode13h(m, colours, grid);
-    else if (grid.size.columns < text_columns || grid.size.rows < text_rows)
+    else if (grid.size.columns < text_columns || grid.size.rows < text_rows - 1)
         compose_small_text(m, colours, grid);
     else
         compose_text(m, grid);
@@ -277,13 +279,25 @@ void terminal_display_key(const Machine& m, TerminalSize size, std::vector<uint8
     }
 }
 
-void overlay_status(TerminalGrid& grid, std::string_view status) {
-    if (status.empty() || grid.size.rows <= 0) return;
-    // ASCII only: one byte, one cell.
-    const std::string text = " " + std::string(status) + " ";
-    const size_t row = static_cast<size_t>(grid.size.rows - 1) * grid.size.columns;
-    for (int c = 0; c < grid.size.columns && c < static_cast<int>(text.size()); ++c)
-        grid.cells[row + c] = TerminalCell{static_cast<char32_t>(text[c]), terminal_ansi(0), terminal_ansi(7), false};
+void overlay_feedback(TerminalGrid& grid, const FeedbackCells& feedback) {
+    if (!feedback.any || feedback.columns != grid.size.columns || feedback.rows != grid.size.rows) return;
+    // The terminal's own colours; it cannot see through, so a shade is black.
+    const auto colour = [](FeedbackColour c) {
+        switch (c) {
+            case FeedbackColour::grey: return terminal_ansi(7);
+            case FeedbackColour::white: return terminal_ansi(15);
+            case FeedbackColour::yellow: return terminal_ansi(11);
+            case FeedbackColour::red: return terminal_ansi(1);
+            case FeedbackColour::dark_grey: return terminal_ansi(8);
+            default: return terminal_ansi(0);
+        }
+    };
+    for (size_t i = 0; i < grid.cells.size(); ++i) {
+        const FeedbackCell& cell = feedback.cells[i];
+        if (cell.paper == FeedbackColour::clear && cell.ink == FeedbackColour::clear) continue;
+        grid.cells[i] = TerminalCell{cp437_to_unicode(cell.glyph), colour(cell.ink), colour(cell.paper), false};
+        normalise_blank(grid.cells[i]);
+    }
 }
 
 std::string encode_terminal_frame(const TerminalGrid& next, const TerminalGrid* previous) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/display/feedback_cells.h"
 #include "platform/machine.h"
 
 namespace hollomer {
@@ -71,13 +72,14 @@ PictureFit fit_picture(TerminalSize size);
 int text_row_offset(uint8_t preset_row_scan);
 
 // What the display shows, as cells of a terminal of the given size. Text mode in a terminal
-// smaller than 80x25 is the line small_terminal_line on the top row and the text screen below
-// it shrunk to half blocks.
+// of 80x24 leaves out the screen's top row; in one smaller than that it is the line
+// small_terminal_line on the top row and the text screen below it shrunk to half blocks.
 TerminalGrid compose_terminal_grid(const Machine& m, TerminalSize size, TerminalColours colours);
 inline constexpr std::u32string_view small_terminal_line = U"enlarge the terminal to 80x25";
 
-// A short word on the show's state ("paused") in the bottom row's first cells, dark on grey.
-void overlay_status(TerminalGrid& grid, std::string_view status);
+// The viewer's feedback over the grid's cells (laid out for the grid's size, the status row's
+// layout): its clear cells leave the picture as it is.
+void overlay_feedback(TerminalGrid& grid, const FeedbackCells& feedback);
 
 // Everything of the machine that compose_terminal_grid reads, with the size: when two keys are
 // equal, so are the grids, and the second need not be composed.

@@ -159,7 +159,8 @@ struct TerminalSession {
     TerminalKeyParser parser;          // demo thread
     std::vector<uint8_t> sent_key;     // demo thread: the display of the last frame composed
     std::vector<uint8_t> scratch_key;
-    std::string status;                // demo thread: "paused", shown in the bottom row
+    Feedback feedback;                 // demo thread: what the picture tells the viewer
+    FrontEnd* front_end = nullptr;     // demo thread: for the screenshot key
     int stop_signal = 0;               // what ends the program, said once the terminal is back
 
     std::mutex mutex;
@@ -203,11 +204,16 @@ struct TerminalSession {
         if (window_resized.exchange(0)) size = query_size(out_fd);
         // A display unchanged since the last frame composed is not composed again.
         terminal_display_key(m, size, scratch_key);
-        scratch_key.insert(scratch_key.end(), status.begin(), status.end());
+        FeedbackCells cells;
+        if (!(feedback == Feedback{})) {
+            cells = feedback_cells(feedback, size.columns, size.rows, FeedbackLayout::status_row, false);
+            for (const FeedbackCell& cell : cells.cells)
+                scratch_key.insert(scratch_key.end(), {cell.glyph, static_cast<uint8_t>(cell.ink), static_cast<uint8_t>(cell.paper)});
+        }
         if (scratch_key == sent_key) return;
         std::swap(scratch_key, sent_key);
         TerminalGrid grid = compose_terminal_grid(m, size, colours);
-        overlay_status(grid, status);
+        overlay_feedback(grid, cells);
         {
             std::lock_guard lock(mutex);
             mailbox = std::move(grid);  // an unsent older frame is dropped
@@ -237,6 +243,9 @@ struct TerminalSession {
         terminal_keys_idle(parser, now, input);
         for (const KeyPress& key : input.keys) type_key(m, key);
         if (input.interrupt) stop(SIGINT);  // Ctrl+C as a key
+        // Ctrl+F5: the display as the window would show it at its usual size.
+        for (; input.screenshot_keys > 0; --input.screenshot_keys)
+            if (front_end && front_end->on_screenshot_key) front_end->on_screenshot_key(m, 1280, 960);
     }
 
     void restore() {
@@ -308,12 +317,11 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const HostOptions&, std::strin
     auto front_end = std::make_unique<FrontEnd>();
     front_end->name = "terminal";
     front_end->draws_on_terminal = true;
+    front_end->capture_keys = true;
+    session->front_end = front_end.get();
     front_end->present = [session](const Machine& m) { session->present(m); };
     front_end->poll_input = [session](Machine& m) { session->poll_input(m); };
-    front_end->show_status = [session](const std::string& status) {
-        session->status = status;
-        session->present(pc());
-    };
+    front_end->show_feedback = [session](const Feedback& feedback) { session->feedback = feedback; };
     front_end->close = [session](const Machine&, int) { session->restore(); };
     return front_end;
 }

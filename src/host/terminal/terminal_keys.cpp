@@ -17,7 +17,7 @@ constexpr KeyPress esc_key{27, 1};
 constexpr KeyPress extended(uint8_t scan_code) { return KeyPress{0, scan_code}; }
 
 // The final letter of "ESC [ x" or "ESC O x".
-std::optional<KeyPress> letter_key(char letter) {
+std::optional<KeyPress> letter_key(char letter, bool ss3) {
     switch (letter) {
         case 'A': return extended(72);   // up
         case 'B': return extended(80);   // down
@@ -29,7 +29,9 @@ std::optional<KeyPress> letter_key(char letter) {
         case 'Q': return extended(60);   // F2
         case 'R': return extended(61);   // F3
         case 'S': return extended(62);   // F4
-        case 'M': return KeyPress{13, 28};  // keypad Enter in application mode
+        case 'M':                        // keypad Enter in application mode ("ESC [ M": a mouse)
+            if (ss3) return KeyPress{13, 28};
+            return std::nullopt;
         default: return std::nullopt;
     }
 }
@@ -69,8 +71,6 @@ std::optional<KeyPress> control_or_ascii_key(uint8_t byte) {
     }
 }
 
-enum class Parse { complete, incomplete };
-
 // How many bytes a UTF-8 sequence with this first byte has (1 for a stray byte).
 size_t utf8_length(uint8_t lead) {
     if (lead >= 0xF0 && lead < 0xF8) return 4;
@@ -79,81 +79,147 @@ size_t utf8_length(uint8_t lead) {
     return 1;
 }
 
-// Parses one key from the front of bytes. On complete, used says how many bytes it took (at
-// least one) and key is set when they make a key.
-Parse parse_one(std::string_view bytes, size_t& used, std::optional<KeyPress>& key,
-                bool& interrupt) {
-    key.reset();
+struct Modifiers {
+    bool shift = false;
+    bool alt = false;                    // or Meta
+    bool ctrl = false;
+};
+
+// xterm's modifier parameter: 1 plus Shift 1, Alt 2, Ctrl 4, Meta 8.
+Modifiers modifiers_of(int parameter) {
+    const int bits = parameter > 1 ? parameter - 1 : 0;
+    return {(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
+}
+
+// A key sequence: "ESC [" or "ESC O", parameters, a final byte.
+struct Sequence {
+    size_t end = 0;                      // one past its last byte; 0: not all here yet
+    std::optional<KeyPress> key;         // none: no key the PC has
+    Modifiers modifiers;
+};
+
+// The sequence whose "[" or "O" is bytes[at].
+Sequence parse_sequence(std::string_view bytes, size_t at) {
+    Sequence s;
+    const bool ss3 = bytes[at] == 'O';
+    size_t i = at + 1;
+    // The Linux console's F1-F5: "ESC [ [ A" to "ESC [ [ E".
+    if (!ss3 && i < bytes.size() && bytes[i] == '[') {
+        if (i + 1 >= bytes.size()) return s;
+        const char c = bytes[i + 1];
+        if (c >= 'A' && c <= 'E') s.key = extended(static_cast<uint8_t>(59 + (c - 'A')));
+        s.end = i + 2;
+        return s;
+    }
+    int numbers[2] = {0, 0};
+    size_t number = 0;
+    for (; i < bytes.size(); ++i) {
+        const uint8_t b = static_cast<uint8_t>(bytes[i]);
+        if (b >= '0' && b <= '9') {
+            if (number < 2) numbers[number] = std::min(numbers[number] * 10 + (b - '0'), 1000);
+        } else if (b == ';') {
+            ++number;
+        } else if (b < 0x20 || b > 0x3F || b == '$') {
+            break;                       // the final byte ('$': rxvt's Shift)
+        }
+        // Other parameter and intermediate bytes change nothing we read.
+    }
+    if (i == bytes.size()) return s;
+    const char last = bytes[i];
+    if (static_cast<uint8_t>(last) < 0x20 || static_cast<uint8_t>(last) > 0x7E) {
+        // No sequence after all: Alt with '[' or 'O' (ignored), then these bytes as typed.
+        s.end = at + 1;
+        return s;
+    }
+    s.end = i + 1;
+    switch (last) {
+        case '~': s.key = tilde_key(numbers[0]); s.modifiers = modifiers_of(numbers[1]); break;
+        // rxvt's modified keys: Ctrl "^", Ctrl+Shift "@", Shift "$".
+        case '^': s.key = tilde_key(numbers[0]); s.modifiers.ctrl = true; break;
+        case '@': s.key = numbers[0] > 0 ? tilde_key(numbers[0]) : std::nullopt; s.modifiers = {true, false, true}; break;
+        case '$': s.key = tilde_key(numbers[0]); s.modifiers.shift = true; break;
+        default:
+            s.key = letter_key(last, ss3);
+            // "ESC [ 1 ; 5 A", and the older "ESC O 5 A".
+            s.modifiers = modifiers_of(ss3 || number == 0 ? numbers[0] : numbers[1]);
+            break;
+    }
+    return s;
+}
+
+// A key of a sequence with its modifiers: Ctrl+F5 is the screenshot key, Ctrl+Shift+F5 and
+// Ctrl+Alt+F5 the recording key; Alt with any other key is ignored, and Ctrl and Shift are
+// dropped (Ctrl+Up is Up).
+void take_sequence_key(const Sequence& s, TerminalInput& input) {
+    if (!s.key) return;
+    const bool f5 = s.key->character == 0 && s.key->scan_code == 63;
+    if (f5 && s.modifiers.ctrl) {
+        ++(s.modifiers.shift || s.modifiers.alt ? input.record_keys : input.screenshot_keys);
+        return;
+    }
+    if (!s.modifiers.alt) input.keys.push_back(*s.key);
+}
+
+// What starts with ESC: a sequence, Alt with a key or with a sequence, or Esc itself when a
+// second ESC follows. Returns the bytes taken, 0 while what came may still be the start of more.
+size_t parse_escape(std::string_view bytes, TerminalInput& input) {
+    if (bytes.size() < 2) return 0;
+    const char second = bytes[1];
+    if (second == '[' || second == 'O') {
+        const Sequence s = parse_sequence(bytes, 1);
+        if (s.end > 0) take_sequence_key(s, input);
+        return s.end;
+    }
+    if (second == escape) {
+        // Alt with a sequence key (rxvt's "ESC ESC [ A"), or Esc typed twice.
+        if (bytes.size() < 3) return 0;
+        if (bytes[2] == '[' || bytes[2] == 'O') {
+            Sequence s = parse_sequence(bytes, 2);
+            if (s.end == 0) return 0;
+            s.modifiers.alt = true;
+            take_sequence_key(s, input);
+            return s.end;
+        }
+        input.keys.push_back(esc_key);   // the second ESC starts anew
+        return 1;
+    }
+    if (static_cast<uint8_t>(second) == ctrl_c) {
+        input.interrupt = true;
+        return 2;
+    }
+    // Alt with a key: ignored, the whole character with it.
+    const size_t n = utf8_length(static_cast<uint8_t>(second));
+    return bytes.size() < 1 + n ? 0 : 1 + n;
+}
+
+// A UTF-8 character as the PC's character code, when it has one; 0 while incomplete.
+size_t parse_utf8(std::string_view bytes, TerminalInput& input) {
+    const uint8_t first = static_cast<uint8_t>(bytes[0]);
+    const size_t n = utf8_length(first);
+    if (n == 1) return 1;
+    if (bytes.size() < n) return 0;
+    char32_t c = first & (0xFF >> (n + 1));
+    for (size_t k = 1; k < n; ++k) {
+        const uint8_t b = static_cast<uint8_t>(bytes[k]);
+        if ((b & 0xC0) != 0x80) return k;   // broken: drop what came so far
+        c = c << 6 | (b & 0x3F);
+    }
+    if (auto code = unicode_to_cp437(c)) input.keys.push_back(KeyPress{*code, 0});
+    return n;
+}
+
+// Takes one key from the front of bytes; returns how many bytes it took, 0 when they are the
+// start of something that has not arrived whole.
+size_t parse_one(std::string_view bytes, TerminalInput& input) {
     const uint8_t first = static_cast<uint8_t>(bytes[0]);
     if (first == ctrl_c) {
-        used = 1;
-        interrupt = true;
-        return Parse::complete;
+        input.interrupt = true;
+        return 1;
     }
-    if (first == escape) {
-        if (bytes.size() == 1) return Parse::incomplete;
-        const char second = bytes[1];
-        if (second == 'O') {
-            if (bytes.size() < 3) return Parse::incomplete;
-            used = 3;
-            key = letter_key(bytes[2]);
-            return Parse::complete;
-        }
-        if (second == '[') {
-            // Parameters and intermediates, then a final byte 0x40-0x7E.
-            size_t i = 2;
-            int first_number = 0;
-            bool in_first_number = true;
-            while (i < bytes.size()) {
-                const uint8_t b = static_cast<uint8_t>(bytes[i]);
-                if (b >= 0x40 && b <= 0x7E) break;
-                if (b >= '0' && b <= '9' && in_first_number)
-                    first_number = std::min(first_number * 10 + (b - '0'), 1000);
-                else
-                    in_first_number = false;
-                if (b < 0x20 || b > 0x3F) {
-                    // Not a sequence after all: the Esc key, then these bytes as typed.
-                    used = 1;
-                    key = esc_key;
-                    return Parse::complete;
-                }
-                ++i;
-            }
-            if (i == bytes.size()) return Parse::incomplete;
-            used = i + 1;
-            // Modifiers (";5" and the like) are dropped: Ctrl+Up is Up.
-            key = bytes[i] == '~' ? tilde_key(first_number) : letter_key(bytes[i]);
-            return Parse::complete;
-        }
-        // Esc followed by anything else (Alt+key, or two keys typed quickly): the Esc key;
-        // the next byte is parsed on its own.
-        used = 1;
-        key = esc_key;
-        return Parse::complete;
-    }
-    if (first >= 0x80) {
-        const size_t n = utf8_length(first);
-        if (n == 1) {
-            used = 1;
-            return Parse::complete;
-        }
-        if (bytes.size() < n) return Parse::incomplete;
-        char32_t c = first & (0xFF >> (n + 1));
-        for (size_t k = 1; k < n; ++k) {
-            const uint8_t b = static_cast<uint8_t>(bytes[k]);
-            if ((b & 0xC0) != 0x80) {
-                used = k;
-                return Parse::complete;  // broken: drop what came so far
-            }
-            c = c << 6 | (b & 0x3F);
-        }
-        used = n;
-        if (auto code = unicode_to_cp437(c)) key = KeyPress{*code, 0};
-        return Parse::complete;
-    }
-    used = 1;
-    key = control_or_ascii_key(first);
-    return Parse::complete;
+    if (first == escape) return parse_escape(bytes, input);
+    if (first >= 0x80) return parse_utf8(bytes, input);
+    if (auto key = control_or_ascii_key(first)) input.keys.push_back(*key);
+    return 1;
 }
 
 }  // namespace
@@ -166,10 +232,8 @@ void terminal_keys_feed(TerminalKeyParser& parser, std::string_view bytes, int64
     std::string_view rest = parser.pending;
     size_t consumed = 0;
     while (!rest.empty()) {
-        size_t used = 0;
-        std::optional<KeyPress> key;
-        if (parse_one(rest, used, key, input.interrupt) == Parse::incomplete) break;
-        if (key) input.keys.push_back(*key);
+        const size_t used = parse_one(rest, input);
+        if (used == 0) break;
         rest.remove_prefix(used);
         consumed += used;
     }
@@ -182,14 +246,12 @@ void terminal_keys_feed(TerminalKeyParser& parser, std::string_view bytes, int64
 void terminal_keys_idle(TerminalKeyParser& parser, int64_t now_us, TerminalInput& input) {
     if (parser.pending.empty() || now_us - parser.pending_since_us < terminal_escape_timeout_us)
         return;
-    // Nothing completed the sequence: a lone ESC is the Esc key, "ESC [" or "ESC O" are Esc and
-    // the character typed after it; a longer fragment is dropped.
-    const std::string stale = std::move(parser.pending);
+    // Nothing completed it: a lone ESC is the Esc key (two, Esc twice); the start of a sequence
+    // or of Alt with a key is dropped.
+    const std::string_view stale = parser.pending;
+    const size_t escs = stale == "\x1b" ? 1 : stale == "\x1b\x1b" ? 2 : 0;
     parser.pending.clear();
-    if (stale[0] == escape) {
-        input.keys.push_back(esc_key);
-        if (stale.size() == 2) input.keys.push_back(KeyPress{static_cast<uint8_t>(stale[1]), 0});
-    }
+    input.keys.insert(input.keys.end(), escs, esc_key);
 }
 
 }  // namespace hollomer

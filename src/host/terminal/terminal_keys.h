@@ -3,9 +3,10 @@
 // Bytes from a terminal in raw mode, turned into keys as the PC's BIOS gives them: a character,
 // or 0 and a scan code for the arrows and other extended keys.
 //
-// An escape sequence can arrive split over several reads, and the Esc key sends the byte that
-// starts every sequence, so a lone ESC becomes the Esc key only when nothing has followed it
-// for a while (terminal_escape_timeout_us).
+// The Esc key sends the byte that starts every key sequence (the arrows, the function keys,
+// Alt with a key), so a lone ESC becomes the Esc key only when nothing has followed it for a
+// while (terminal_escape_timeout_us), as terminal libraries do; a sequence that arrives whole
+// is never taken for Esc. Alt with a key and sequences of no key the PC has are ignored.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 namespace hollomer {
 
-inline constexpr int64_t terminal_escape_timeout_us = 50'000;
+inline constexpr int64_t terminal_escape_timeout_us = 40'000;
 
 struct TerminalKeyParser {
     std::string pending;                 // the start of a sequence not yet complete
@@ -27,6 +28,8 @@ struct TerminalKeyParser {
 struct TerminalInput {
     std::vector<KeyPress> keys;
     bool interrupt = false;              // Ctrl+C
+    int screenshot_keys = 0;             // Ctrl+F5
+    int record_keys = 0;                 // Ctrl+Shift+F5, Ctrl+Alt+F5
 };
 
 // Take bytes read at time now_us (microseconds, any steady origin).

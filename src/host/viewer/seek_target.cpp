@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "driver/demo.h"
 
@@ -56,7 +57,10 @@ std::optional<int64_t> seconds_as_us(std::string_view text) {
 }  // namespace
 
 std::optional<SeekTarget> parse_seek_target(std::string_view text) {
-    if (const int scene = scene_index(text); scene >= 0) return SeekTarget{scene, 0};
+    // Scene names ignore case, as the demo's own words do.
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const int scene = scene_index(lower); scene >= 0) return SeekTarget{scene, 0};
     const std::optional<int64_t> us = seconds_as_us(text);
     if (!us) return std::nullopt;
     return SeekTarget{-1, *us};

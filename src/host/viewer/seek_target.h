@@ -14,8 +14,8 @@ struct SeekTarget {
     int64_t time_us = 0;      // emulated microseconds since the program started
 };
 
-// "plasma_greetings" (a scene's name as the frame log writes it) or "146.9" (seconds, not
-// negative); nullopt for anything else.
+// "plasma_greetings" (a scene's name as the frame log writes it, in any case) or "146.9"
+// (seconds, not negative); nullopt for anything else.
 std::optional<SeekTarget> parse_seek_target(std::string_view text);
 
 // The scene's index in play order, or -1.

@@ -10,9 +10,22 @@
 namespace hollomer {
 namespace {
 
-constexpr auto flashed_status_time = std::chrono::seconds(2);
+using WallClock = std::chrono::steady_clock;
+
+// How long a message is said, and how long where we are stays after a seek, a pause or T.
+constexpr auto flashed_status_time = std::chrono::seconds(3);
+constexpr auto where_time = std::chrono::seconds(4);
 
 int last_scene_index() { return static_cast<int>(demo_scene_names().size()) - 1; }
+
+WallClock::time_point wall_now(const Viewer& v) { return v.slots.wall_now ? v.slots.wall_now() : WallClock::now(); }
+int64_t demo_now_us(const Viewer& v) { return v.slots.demo_now_us ? v.slots.demo_now_us() : 0; }
+
+bool where_shown(const Viewer& v) {
+    return show_started(v) && (v.paused || v.keys_help || wall_now(v) < v.where_until);
+}
+
+void show_where_for_a_while(Viewer& v) { v.where_until = wall_now(v) + where_time; }
 
 void set_volume(Viewer& v, int volume, bool muted) {
     v.volume = std::clamp(volume, 0, 100);
@@ -25,6 +38,30 @@ void set_volume(Viewer& v, int volume, bool muted) {
 
 void hold_time(Viewer& v, bool held) {
     if (v.slots.hold_time) v.slots.hold_time(held);
+}
+
+void refresh_picture(Viewer& v) {
+    viewer_refresh(v);
+    if (v.slots.refresh) v.slots.refresh();
+}
+
+// While paused (or the keys shown): the next command acts, and tells whether the pause goes on.
+enum class PauseStep { stay, go_on, end_show };
+
+PauseStep paused_step(Viewer& v, ViewerCommand next, int64_t retrace) {
+    if (next == ViewerCommand::keys_help || (next == ViewerCommand::end_show && v.keys_help)) {
+        // The keys come and go; shown by a playing show, their going lets it go on.
+        const bool closing = v.keys_help;
+        v.keys_help = !v.keys_help;
+        refresh_picture(v);
+        return closing && v.help_paused ? PauseStep::go_on : PauseStep::stay;
+    }
+    if (next == ViewerCommand::pause) return PauseStep::go_on;
+    if (next == ViewerCommand::end_show) return PauseStep::end_show;
+    // A seek leaves from here with the show still paused.
+    viewer_act(v, next, retrace);
+    if (next != ViewerCommand::none) refresh_picture(v);
+    return PauseStep::stay;
 }
 
 }  // namespace
@@ -42,6 +79,7 @@ bool in_end_screen(const Viewer& v) { return v.scene == last_scene_index(); }
 void viewer_scene_started(Viewer& v, int scene, int64_t retrace) {
     v.scene = scene;
     v.scene_start_retrace = retrace;
+    v.scene_start_us = demo_now_us(v);
 }
 
 void viewer_act(Viewer& v, ViewerCommand command, int64_t retrace) {
@@ -68,26 +106,46 @@ void viewer_act(Viewer& v, ViewerCommand command, int64_t retrace) {
         case ViewerCommand::scaling:
             if (v.slots.toggle_scaling) v.slots.toggle_scaling();
             return;
+        case ViewerCommand::where:
+            // While paused it stands anyway.
+            if (!v.paused) v.where_until = wall_now(v) < v.where_until ? WallClock::time_point{} : wall_now(v) + where_time;
+            viewer_refresh(v);
+            return;
+        case ViewerCommand::keys_help:
+            if (v.paused) return;           // (the pause takes it itself)
+            v.keys_help = true;
+            v.help_paused = true;
+            viewer_pause(v, retrace);
+            return;
     }
 }
+
+void viewer_seek(Viewer& v, SeekTarget target) {
+    // The show must have begun (the menus' keys are the demo's), and the end screen finishing
+    // unseen takes no seek.
+    if (show_started(v) && !v.hurrying) throw SeekRequest{target};
+}
+
+void viewer_set_volume(Viewer& v, int volume, bool muted) { set_volume(v, volume, muted); }
 
 void viewer_pause(Viewer& v, int64_t retrace) {
     hold_time(v, true);
     v.paused = true;
-    set_status(v, standing_status(v));
-    ViewerCommand next = ViewerCommand::none;
-    for (;;) {
-        expire_status(v);
-        next = v.slots.next_paused_command ? v.slots.next_paused_command() : ViewerCommand::pause;
-        if (next == ViewerCommand::pause || next == ViewerCommand::end_show) break;
-        // A seek leaves from here with the show still paused.
-        viewer_act(v, next, retrace);
-        if (next != ViewerCommand::none && v.slots.refresh) v.slots.refresh();
+    viewer_refresh(v);
+    PauseStep step = PauseStep::stay;
+    while (step == PauseStep::stay) {
+        viewer_refresh(v);
+        const ViewerCommand next =
+            v.slots.next_paused_command ? v.slots.next_paused_command() : ViewerCommand::pause;
+        step = paused_step(v, next, retrace);
     }
     v.paused = false;
+    v.keys_help = false;
+    v.help_paused = false;
     hold_time(v, false);
-    set_status(v, standing_status(v));
-    if (next == ViewerCommand::end_show) viewer_act(v, next, retrace);
+    show_where_for_a_while(v);
+    viewer_refresh(v);
+    if (step == PauseStep::end_show) viewer_act(v, ViewerCommand::end_show, retrace);
 }
 
 std::string standing_status(const Viewer& v) {
@@ -98,24 +156,77 @@ std::string standing_status(const Viewer& v) {
 
 void set_status(Viewer& v, const std::string& status) {
     v.status_until = {};
-    if (v.slots.show_status) v.slots.show_status(status);
+    v.message = status == standing_status(v) ? "" : status;
+    viewer_refresh(v);
 }
 
 void flash_status(Viewer& v, const std::string& status) {
-    set_status(v, status);
-    v.status_until = std::chrono::steady_clock::now() + flashed_status_time;
+    v.message = status;
+    v.status_until = wall_now(v) + flashed_status_time;
+    viewer_refresh(v);
 }
 
-void expire_status(Viewer& v) {
-    if (v.status_until != std::chrono::steady_clock::time_point{} &&
-        std::chrono::steady_clock::now() >= v.status_until)
-        set_status(v, standing_status(v));
-}
+void expire_status(Viewer& v) { viewer_refresh(v); }
 
 void say_seeking(Viewer& v, bool seeking) {
     if (v.seeking_said == seeking) return;
     v.seeking_said = seeking;
-    set_status(v, seeking ? "seeking" : standing_status(v));
+    set_status(v, seeking ? seeking_words : standing_status(v));
+}
+
+void viewer_arrived(Viewer& v) {
+    v.seeking_said = false;
+    show_where_for_a_while(v);
+    if (show_started(v)) flash_status(v, std::string(demo_scene_names()[static_cast<size_t>(v.scene)]));
+    else set_status(v, standing_status(v));
+}
+
+void say_scaling(Viewer& v, bool fit) { flash_status(v, scaling_words(fit)); }
+
+void set_recording(Viewer& v, std::optional<double> seconds) {
+    v.recording_seconds = seconds;
+    viewer_refresh(v);
+}
+
+Feedback viewer_feedback(const Viewer& v) {
+    Feedback f;
+    f.state = standing_status(v);
+    f.message = v.message;
+    if (v.recording_seconds) f.recording = recording_words(*v.recording_seconds);
+    if (where_shown(v)) {
+        const int64_t in_scene = demo_now_us(v) - v.scene_start_us;
+        const int64_t scene_start =
+            v.timeline && static_cast<size_t>(v.scene) < v.timeline->scenes.size()
+                ? v.timeline->scenes[static_cast<size_t>(v.scene)].at_us
+                : 0;
+        f.where = where_we_are(v.scene, scene_start + in_scene, v.timeline);
+    }
+    f.keys_help = v.keys_help;
+    return f;
+}
+
+void viewer_refresh(Viewer& v) {
+    const WallClock::time_point now = wall_now(v);
+    if (v.status_until != WallClock::time_point{} && now >= v.status_until) {
+        v.status_until = {};
+        v.message.clear();
+    }
+    // Once the show has begun, and nothing else is said, the keys are named once.
+    if (!v.hinted && show_started(v) && v.message.empty() && !v.seeking_said) {
+        v.hinted = true;
+        v.message = keys_hint_words;
+        v.status_until = now + flashed_status_time;
+    }
+    const Feedback feedback = viewer_feedback(v);
+    if (feedback != v.shown) {
+        v.shown = feedback;
+        if (v.slots.show_feedback) v.slots.show_feedback(feedback);
+    }
+    const std::string status = feedback_line(feedback);
+    if (status != v.shown_status) {
+        v.shown_status = status;
+        if (v.slots.show_status) v.slots.show_status(status);
+    }
 }
 
 }  // namespace hollomer

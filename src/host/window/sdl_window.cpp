@@ -169,22 +169,35 @@ PictureRect sdl_window_picture(const SdlWindow& w) {
 }
 
 void sdl_window_draw(SdlWindow& w, const Machine& m, int64_t retrace) {
+    if (!w.path) return;
     int width = 0, height = 0;
     output_size(w, width, height);
-    if (w.path) w.path->draw(w, m, laid_out(w, width, height), retrace, true);
+    const WindowPicture picture = laid_out(w, width, height);
+    std::vector<uint8_t> state;
+    feedback_state(w.overlay, picture.rect, state);
+    undraw_feedback(w);
+    w.path->draw(w, m, picture, retrace, true);
+    draw_feedback(w, picture.rect);
 }
 
 void sdl_window_present(SdlWindow& w, const Machine& m, int64_t retrace, bool force) {
     if (!w.path) return;
     int width = 0, height = 0;
     output_size(w, width, height);
+    const WindowPicture picture = laid_out(w, width, height);
     std::vector<uint8_t>& now = w.scratch_presented;
     picture_state(m, width, height, retrace, now);
+    feedback_state(w.overlay, picture.rect, now);
     if (!force && now == w.presented) return;
-    w.path->draw(w, m, laid_out(w, width, height), retrace, force);
+    // The feedback over the display, after it is drawn and before it is shown.
+    undraw_feedback(w);
+    w.path->draw(w, m, picture, retrace, force);
+    draw_feedback(w, picture.rect);
     w.path->show(w);
     std::swap(w.presented, now);
 }
+
+void sdl_window_set_feedback(SdlWindow& w, const Feedback& feedback) { w.overlay.feedback = feedback; }
 
 void sdl_window_set_fit(SdlWindow& w, const Machine& m, int64_t retrace, bool fit) {
     w.fit = fit;
@@ -205,6 +218,7 @@ std::vector<uint32_t> sdl_window_read_pixels(SdlWindow& w, int& width, int& heig
 
 void sdl_window_close(SdlWindow& w) {
     if (w.fullscreen) SDL_ShowCursor(SDL_ENABLE);
+    close_feedback(w.overlay);
     if (w.path) w.path->close(w);
     if (w.window) SDL_DestroyWindow(w.window);
     w = SdlWindow{};

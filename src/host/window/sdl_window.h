@@ -20,6 +20,7 @@
 
 #include "host/host_options.h"
 #include "host/window/drawing_path.h"
+#include "host/window/feedback_drawing.h"
 #include "host/window/renderer_drawing.h"
 #include "host/window/surface_drawing.h"
 #include "host/window/window_layout.h"
@@ -46,6 +47,7 @@ struct SdlWindow {
     bool fit = false;                         // the largest 4:3 picture, not whole steps
     std::string notice;                       // what opening had to say (a step too large)
     std::string status;                       // in the title: paused, volume 70
+    FeedbackOverlay overlay;                  // the viewer's feedback over the picture
     std::vector<uint8_t> presented;           // what the window shows, to skip unchanged frames
     std::vector<uint8_t> scratch_presented;
     bool awaiting_frame = false;              // the window manager's frame may still shrink the step
@@ -67,8 +69,9 @@ enum class WindowRequest { none, close, interrupt };
 // SDL_VIDEODRIVER environment variable asked for that driver.
 bool sdl_window_open(SdlWindow& w, const SdlWindowSettings& settings, std::string& why_not);
 
-// Draw the display into the drawing path's picture (not yet shown). `retrace` is the number of the VGA's
-// frame being shown; the cursor and the blink attribute follow it.
+// Draw the display into the drawing path's picture (not yet shown), the feedback over it.
+// `retrace` is the number of the VGA's frame being shown; the cursor and the blink attribute
+// follow it.
 void sdl_window_draw(SdlWindow& w, const Machine& m, int64_t retrace);
 
 // Draw and show, unless the window already shows exactly this (a still picture costs nothing);
@@ -93,6 +96,9 @@ void sdl_window_set_fit(SdlWindow& w, const Machine& m, int64_t retrace, bool fi
 
 // The title: "hollow meridian", or "hollow meridian (paused)" for a status.
 void sdl_window_set_status(SdlWindow& w, const std::string& status);
+
+// What the viewer is told over the picture, from the next picture on.
+void sdl_window_set_feedback(SdlWindow& w, const Feedback& feedback);
 
 // Window, drawing path and SDL's video released.
 void sdl_window_close(SdlWindow& w);

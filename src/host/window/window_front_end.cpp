@@ -62,6 +62,7 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     session->front_end = front_end.get();
     front_end->name = "window";
     front_end->capture_keys = true;
+    front_end->record_keys = true;
     front_end->present = [session](const Machine& m) {
         stop_if_asked();
         sdl_window_present(session->window, m, retrace_number_at(m.clock.now_us));
@@ -81,9 +82,11 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
         stop_if_asked();
     };
     front_end->show_status = [session](const std::string& status) { sdl_window_set_status(session->window, status); };
+    front_end->show_feedback = [session](const Feedback& feedback) { sdl_window_set_feedback(session->window, feedback); };
     front_end->toggle_scaling = [session] {
         const Machine& m = pc();
         sdl_window_set_fit(session->window, m, retrace_number_at(m.clock.now_us), !session->window.fit);
+        return session->window.fit;
     };
     front_end->close = [session](const Machine&, int) {
         sdl_window_close(session->window);

@@ -1,61 +1,119 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's run, in a dedicated worker of the page (after hollomer.js, which defines
-// createHollomer): the emulated PC, the FM chip and the pictures are made and shown here, so
-// that the page's own thread is almost idle (it takes keys and says what is shown), and a page
-// in a background tab (whose timers the browser slows down) keeps its sound.
+// createHollomer, and hollomer-gm.js): the emulated PC, the FM chip, the General MIDI
+// synthesizer and the pictures are made and shown here, so that the page's own thread is almost
+// idle (it takes keys and says what is shown), and a page in a background tab (whose timers the
+// browser slows down) keeps its sound.
 //
-// The run is paced by the sound: the AudioWorklet reports to this worker, through its own
-// MessagePort, what it has played, and the run goes ahead of that by the sound buffer. The
-// sound goes from here to the worklet directly. Every frame is kept with its emulated time and
-// shown at the first animation frame at which its time is heard, on the page's canvas (given
-// to this worker as an OffscreenCanvas), or, in a browser without one, posted to the page.
+// The run is paced by the sound: the AudioWorklet (hollomer-worklet.js) reports to this worker,
+// through its own MessagePort, which moment of the run it is playing, and the run goes ahead of
+// that by the sound buffer. The sound goes from here to the worklet directly, as spans of the
+// run's time line. Every frame is kept with its emulated time and shown at the first animation
+// frame at which its time is heard, on the page's canvas (given to this worker as an
+// OffscreenCanvas), or, in a browser without one, posted to the page.
 //
-// Messages from the page: init { archive, holdAt, bufferUs, canvas }, start { tail, flags,
-// keys, headless, soundPort }, key { name }, pause { paused }.
+// Pause, seeks, volume and the status words are the run core's (its viewer, as natively): the
+// page sends keys and commands ("seek=TARGET", "volume=N") and hears back what the run says.
+//
+// Messages from the page: init { words, canvas }, start { words, flags, headless, soundPort,
+// holdAt }, key { name }, layout { width, height } (the canvas's size in device pixels).
 'use strict';
 (() => {
   const chipRate = 49716;
-  const minSoundFrames = 1024;   // sound is sent to the worklet in blocks of at least this (20 ms)
+  const bufferUs = 100000;       // how far the run may go ahead of what is heard
+  const minSoundFrames = 1024;   // sound is sent to the worklet in spans of at least this (20 ms)
   const maxQueuedFrames = 24;    // pictures waiting for their time
   const statusIntervalMs = 40;   // how often the page hears what is shown
+  const sampleUs = 1e6 / chipRate;
 
   let module = null;
-  let bufferUs = 100000;
   let headless = false;
   let holdAt = null;
-  let heldUs = null;             // headless: the run stops behind this picture until released
-  let paused = false;
   let running = false;
   let soundPort = null;
-  let report = { played: 0, playing: false, at: 0 };   // the worklet's last report, when it came
-  let wallStart = 0;
-  let wallPausedMs = 0;
-  let wallPauseStart = null;
-  let soundFrames = [];          // blocks not yet sent
-  let soundQueued = 0;
-  let sent = 0;
+  let report = null;             // the worklet's last report of this generation, with its time
+  let generation = 0;
+  let generationStartUs = 0;     // heard from here in this generation until the worklet tells
+  let sentEndUs = 0;             // the end of the last span sent
+  let held = false;              // paused: the sound stands still
+  let idle = false;              // the run waits for a key: every picture shows at once
+  let gain = 1;
+  let wallBaseUs = 0;            // without sound: the wall clock from this moment of the run
+  let wallBaseAt = 0;
+  let pending = [];              // sound not yet sent
+  let pendingFrames = 0;
+  let pendingStart = 0;          // chip sample of its first frame
   const keys = [];
 
-  // --- Pictures, shown when their time is heard.
-  let context2d = null;          // the page's canvas, or null: pictures go to the page
-  let canvas = null;
+  // --- Pictures, shown when their time is heard, scaled as the page asks.
+  let canvas = null;             // the page's canvas (OffscreenCanvas), or null: pictures go to the page
+  let context2d = null;
+  let source = null;             // the picture at its own size, drawn scaled onto the canvas
+  let sourceContext = null;
+  let target = { width: 0, height: 0 };
+  let lastImage = null;
   const frames = [];
-  const spareImages = [];        // ImageData objects for later pictures
+  const spareImages = [];
   const shown = { retrace: 0, shownUs: 0, framesShown: 0 };
   let statusPostedAt = -Infinity;
+  let statusDue = false;         // a frame was shown since the page last heard
 
   function takeImage(width, height) {
     const spare = spareImages.findIndex((image) => image.width === width && image.height === height);
     return spare >= 0 ? spareImages.splice(spare, 1)[0] : new ImageData(width, height);
   }
   function giveImage(image) {
-    if (context2d && spareImages.length < maxQueuedFrames) spareImages.push(image);
+    if (context2d && image !== lastImage && spareImages.length < maxQueuedFrames) spareImages.push(image);
   }
 
   function postStatus(now) {
     statusPostedAt = now;
+    statusDue = false;
     postMessage({ type: 'shown', ...shown });
+  }
+
+  // A mode 13h picture comes in the rows the page shows it in, when its width is a whole
+  // multiple of 320: the browser then only repeats its columns (pixelated).
+  const exactRows = () => (target.width > 0 && target.width % 320 === 0 && target.height >= 200 ? target.height : 200);
+  let pixelated = null;
+  function setPixelated(on) {
+    if (on !== pixelated) postMessage({ type: 'rendering', pixelated: on });
+    pixelated = on;
+  }
+
+  // The picture drawn onto the canvas: as it comes when it has the rows asked for, else each
+  // pixel repeated the smallest whole number of times that reaches the size the page shows it
+  // at (the page then shrinks it smoothly, when it is not that size already), so that every
+  // row and column is as wide as the others.
+  function draw(image) {
+    if (image.width === 320 && image.height === exactRows()) {
+      if (canvas.width !== image.width || canvas.height !== image.height) { canvas.width = image.width; canvas.height = image.height; }
+      context2d.putImageData(image, 0, 0);
+      setPixelated(true);
+      return;
+    }
+    setPixelated(false);
+    const across = Math.max(1, Math.ceil(target.width / image.width));
+    const down = Math.max(1, Math.ceil(target.height / image.height));
+    const width = image.width * across;
+    const height = image.height * down;
+    if (across === 1 && down === 1) {
+      if (canvas.width !== width || canvas.height !== height) { canvas.width = width; canvas.height = height; }
+      context2d.putImageData(image, 0, 0);
+      return;
+    }
+    if (source.width !== image.width || source.height !== image.height) {
+      source.width = image.width;
+      source.height = image.height;
+    }
+    sourceContext.putImageData(image, 0, 0);
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    context2d.imageSmoothingEnabled = false;
+    context2d.drawImage(source, 0, 0, width, height);
   }
 
   // Shows `frame`, whose picture is `picture`'s (a frame with pixels), or the one shown before
@@ -64,12 +122,10 @@
     if (picture) {
       const image = picture.image;
       if (context2d) {
-        if (canvas.width !== image.width || canvas.height !== image.height) {
-          canvas.width = image.width;
-          canvas.height = image.height;
-        }
-        context2d.putImageData(image, 0, 0);
-        giveImage(image);
+        draw(image);
+        const old = lastImage;
+        lastImage = image;
+        if (old && old !== image) giveImage(old);
       } else {
         postMessage({ type: 'picture', image }, [image.data.buffer]);
       }
@@ -79,23 +135,19 @@
     shown.shownUs = frame.timeUs;
     shown.framesShown += 1;
     const now = performance.now();
-    if (first || frame.hold || now - statusPostedAt >= statusIntervalMs) postStatus(now);
+    statusDue = true;
+    if (first || now - statusPostedAt >= statusIntervalMs) postStatus(now);
   }
 
-  // Shows the latest frame whose time has come (up to the one to pause at).
+  // Shows the latest frame whose time has come.
   function showDue(untilUs) {
     let latest = null;
     let picture = null;   // the latest of them with pixels of its own
-    while (frames.length > 0 && frames[0].timeUs <= untilUs) {
+    while (frames.length > 0 && frames[0].timeUs <= untilUs + sampleUs) {
       latest = frames.shift();
       if (latest.image) {
         if (picture) giveImage(picture.image);
         picture = latest;
-      }
-      if (latest.hold) {
-        paused = true;
-        postMessage({ type: 'held' });
-        break;
       }
     }
     if (latest) show(latest, picture);
@@ -104,41 +156,75 @@
   const nextFrame = typeof requestAnimationFrame === 'function' ? (f) => requestAnimationFrame(f)
     : (f) => setTimeout(f, 16);
   function animate() {
-    if (!paused) showDue(heardUs());
+    showDue(idle ? Infinity : heardUs());
+    // The last frame shown is told too, once the interval has passed.
+    if (statusDue && performance.now() - statusPostedAt >= statusIntervalMs) postStatus(performance.now());
     if (running || frames.length > 0) nextFrame(animate);
     else postStatus(performance.now());
   }
 
+  // The moment of the run being heard (or, without sound, shown) now.
   function heardUs() {
     if (headless) return Infinity;
     if (soundPort) {
-      let frames = report.played;
-      if (report.playing && !paused) {
-        frames = Math.min(sent, frames + Math.min(0.05, (performance.now() - report.at) / 1000) * chipRate);
-      }
-      return (frames * 1e6) / chipRate;
+      if (!report || report.generation !== generation || report.heardUs === null) return generationStartUs;
+      let us = report.heardUs;
+      if (report.playing && !held) us += Math.min(50000, (performance.now() - report.at) * 1000);
+      return Math.min(us, sentEndUs);
     }
-    return ((wallPauseStart ?? performance.now()) - wallStart - wallPausedMs) * 1000;
+    return held ? wallBaseUs : wallBaseUs + (performance.now() - wallBaseAt) * 1000;
+  }
+
+  function sendToWorklet(message, transfer = []) {
+    if (soundPort) soundPort.postMessage(message, transfer);
   }
 
   function flushSound() {
-    if (!soundPort || soundQueued === 0) return;
-    const block = new Float32Array(2 * soundQueued);
+    if (pendingFrames === 0) return;
+    const fm = new Float32Array(2 * pendingFrames);
     let at = 0;
-    for (const part of soundFrames) {
-      block.set(part, at);
+    for (const part of pending) {
+      fm.set(part, at);
       at += part.length;
     }
-    soundFrames = [];
-    sent += soundQueued;
-    soundQueued = 0;
-    soundPort.postMessage(block, [block.buffer]);
+    const startUs = pendingStart * sampleUs;
+    sendToWorklet({ type: 'span', generation, startUs, frames: pendingFrames, gain, fm }, [fm.buffer]);
+    sentEndUs = (pendingStart + pendingFrames) * sampleUs;
+    pending = [];
+    pendingFrames = 0;
   }
+
+  // A new time line: a new run, or a seek that plays the run again.
+  function newGeneration(startUs) {
+    pending = [];
+    pendingFrames = 0;
+    generation += 1;
+    generationStartUs = startUs;
+    sentEndUs = startUs;
+    report = null;
+    statusDue = false;
+    sendToWorklet({ type: 'restart', generation });
+    // The pictures of the run left are not shown; the one on the canvas stays until the next.
+    for (const frame of frames.splice(0)) if (frame.image) giveImage(frame.image);
+    wallBaseUs = startUs;
+    wallBaseAt = performance.now();
+  }
+
+  // --- General MIDI (hollomer-gm.js): the synthesizer and its soundfont, loaded from the
+  // page's folder when the run first sends MIDI, and kept for the runs after. The run stands
+  // still while they load (running dry then is no underrun); the page shows how far it is.
+  const tellGeneralMidi = (state, more) => postMessage({ type: 'generalMidi', state, ...more });
+  const generalMidi = self.HollomerGeneralMidi.hostMethods((name) => {
+    flushSound();
+    sendToWorklet({ type: 'idle' });
+    return self.HollomerGeneralMidi.loadGeneralMidi(name, (loaded, total) => tellGeneralMidi('loading', { loaded, total }));
+  }, tellGeneralMidi);
 
   const host = {
     heardUs,
+    pictureRows: exactRows,
     horizonUs() {
-      if (headless) return heldUs ?? Infinity;
+      if (headless) return Infinity;
       return heardUs() + (soundPort ? bufferUs : 0);
     },
     nextKey() { return keys.shift() ?? null; },
@@ -149,53 +235,98 @@
         image = takeImage(width, height);
         image.data.set(rgba);
       }
-      // The picture to pause at is never dropped, and at full speed the run stops behind it.
-      const hold = holdAt !== null && retrace >= holdAt;
-      if (hold) {
+      frames.push({ image, timeUs, retrace });
+      // The picture to pause at (a test's): the pause key is taken at this retrace.
+      if (holdAt !== null && retrace >= holdAt) {
         holdAt = null;
-        if (headless) heldUs = timeUs;
+        keys.unshift('pause');
       }
-      frames.push({ image, timeUs, retrace, hold });
       if (frames.length > maxQueuedFrames) {
-        const drop = frames[0].hold ? 1 : 0;
-        const dropped = frames.splice(drop, 1)[0];
+        const dropped = frames.shift();
         // A frame after it that shows the same picture takes the pixels over.
-        const next = frames[drop];
+        const next = frames[0];
         if (dropped.image && next && !next.image) next.image = dropped.image;
         else if (dropped.image) giveImage(dropped.image);
       }
     },
-    sound(samples) {
+    sound(samples, first) {
       if (!soundPort) return;
-      soundFrames.push(samples.slice());
-      soundQueued += samples.length / 2;
-      if (soundQueued >= minSoundFrames) flushSound();
+      if (pendingFrames === 0) pendingStart = first;
+      pending.push(samples.slice());
+      pendingFrames += samples.length / 2;
+      if (pendingFrames >= minSoundFrames) flushSound();
     },
-    scene(name) { postMessage({ type: 'scene', name }); },
-    text(screen) { postMessage({ type: 'text', screen }); },
+    scene(name, retrace, tick, timeUs, vsyncMode) { postMessage({ type: 'scene', name, retrace, timeUs, vsyncMode }); },
+    text(screen, cells) { postMessage({ type: 'text', screen, cells }, [cells.buffer]); },
     usage(text) { postMessage({ type: 'left', text, isHtml: false }); },
     message(text) { postMessage({ type: 'left', text, isHtml: false }); },
     endText(html) { postMessage({ type: 'left', text: html, isHtml: true }); },
+    // The run core's viewer.
+    status(text) { postMessage({ type: 'status', text }); },
+    feedback(feedback) { postMessage({ type: 'feedback', feedback }); },
+    pauseSound(paused) {
+      flushSound();
+      if (!soundPort && paused !== held) {
+        if (paused) wallBaseUs = heardUs();
+        wallBaseAt = performance.now();
+      }
+      held = paused;
+      sendToWorklet({ type: 'hold', held });
+      postMessage({ type: 'paused', paused });
+    },
+    setGain(level, volume, muted) {
+      flushSound();
+      gain = level;
+      postMessage({ type: 'gain', gain, volume, muted });
+    },
+    toggleScaling() { postMessage({ type: 'toggleScaling' }); },
+    restartSound() {
+      newGeneration(0);
+      postMessage({ type: 'seeking' });
+    },
+    arrived(nowUs, scene, sceneRetrace, vsyncMode) {
+      generationStartUs = nowUs;
+      sentEndUs = nowUs;
+      wallBaseUs = nowUs;
+      wallBaseAt = performance.now();
+      postMessage({ type: 'arrived', nowUs, scene, sceneRetrace, vsyncMode });
+    },
+    idle() {
+      flushSound();
+      if (!idle) sendToWorklet({ type: 'idle' });
+      idle = true;
+    },
+    ...generalMidi,
   };
 
   async function run(m) {
     headless = m.headless;
+    holdAt = m.holdAt;
+    held = false;
+    idle = false;
+    gain = 1;
+    keys.length = 0;
     if (m.soundPort) {
       soundPort = m.soundPort;
-      soundPort.onmessage = (e) => { report = { ...e.data, at: performance.now() }; };
+      soundPort.onmessage = (e) => {
+        if (e.data.generation === generation) report = { ...e.data, at: performance.now() };
+      };
     }
-    wallStart = performance.now();
+    newGeneration(0);
+    shown.framesShown = 0;
     running = true;
     nextFrame(animate);
-    const exitStatus = await module.ccall('hollomer_web_run', 'number', ['string', 'number', 'string'],
-      [m.tail, m.flags, m.keys], { async: true });
+    const words = m.words;
+    const exitStatus = await module.ccall('hollomer_web_run', 'number', ['string', 'number'],
+      [words, m.flags], { async: true });
     running = false;
     flushSound();
-    if (soundPort) soundPort.postMessage('end');
+    sendToWorklet({ type: 'end' });
     // The last pictures are shown as their time is heard (the sound ends within a chip sample
     // of the last one).
     const lastUs = frames.length > 0 ? frames[frames.length - 1].timeUs : 0;
-    while (frames.length > 0 && (paused || heardUs() + 1e6 / chipRate < lastUs)) {
+    const until = performance.now() + 2000;
+    while (frames.length > 0 && heardUs() + sampleUs < lastUs && performance.now() < until) {
       await new Promise((r) => setTimeout(r, 20));
     }
     showDue(Infinity);
@@ -203,22 +334,40 @@
     postMessage({ type: 'ended', exitStatus });
   }
 
+  function options(words) {
+    return JSON.parse(module.ccall('hollomer_web_options', 'string', ['string'], [words]));
+  }
+
   const handlers = {
     async init(m) {
-      bufferUs = m.bufferUs;
-      holdAt = m.holdAt;
       if (m.canvas) {
         canvas = m.canvas;
         context2d = canvas.getContext('2d', { alpha: false });
+        source = new OffscreenCanvas(320, 200);
+        sourceContext = source.getContext('2d', { alpha: false });
       }
       try {
+        const archive = fetch('HOLLOMER.BIN').then((r) => {
+          if (!r.ok) return null;   // the demo says it cannot find it
+          return r.arrayBuffer();
+        }, () => null);
         module = await createHollomer({
           hollomerHost: host,
           print: (line) => postMessage({ type: 'print', line }),
           printErr: (line) => postMessage({ type: 'printErr', line }),
         });
-        if (m.archive) module.FS.writeFile('/HOLLOMER.BIN', m.archive);
-        postMessage({ type: 'ready' });
+        const bytes = await archive;
+        if (bytes) module.FS.writeFile('/HOLLOMER.BIN', new Uint8Array(bytes));
+        // The address's words as the native program reads them; a word it would stop at is
+        // said and left out, so that the page still plays.
+        const words = m.words.split('\n').filter((w) => w !== '');
+        const whole = options(words.join('\n'));
+        const kept = whole.errors.length === 0 ? words : words.filter((w) => options(w).errors.length === 0);
+        const result = kept === words ? whole : { ...options(kept.join('\n')), errors: whole.errors };
+        postMessage({ type: 'ready', options: result, words: kept.join('\n') });
+        // The demo's time line for these words, for the run that starts with them (a Start
+        // meanwhile waits for it).
+        module.ccall('hollomer_web_measure', null, ['string'], [kept.join('\n')]);
       } catch (error) {
         postMessage({ type: 'failed', message: String(error && error.message || error) });
       }
@@ -226,18 +375,18 @@
     start(m) {
       run(m).catch((error) => postMessage({ type: 'failed', message: String(error && error.message || error) }));
     },
-    key(m) { keys.push(m.name); },
-    pause(m) {
-      paused = m.paused;
-      if (headless) {
-        heldUs = paused ? (heldUs ?? shown.shownUs) : null;
-      } else if (!soundPort) {
-        if (paused) wallPauseStart = performance.now();
-        else if (wallPauseStart !== null) {
-          wallPausedMs += performance.now() - wallPauseStart;
-          wallPauseStart = null;
-        }
+    key(m) {
+      // A seek or a volume replaces one not yet taken (a drag sends many).
+      const kind = m.name.replace(/=.*/s, '=');
+      if (kind.endsWith('=')) {
+        const waiting = keys.findIndex((k) => k.startsWith(kind));
+        if (waiting >= 0) keys.splice(waiting, 1);
       }
+      keys.push(m.name);
+    },
+    layout(m) {
+      target = { width: m.width, height: m.height };
+      if (lastImage && context2d) draw(lastImage);
     },
   };
   self.onmessage = (e) => handlers[e.data.type](e.data);

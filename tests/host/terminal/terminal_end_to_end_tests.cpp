@@ -339,29 +339,67 @@ TEST(TerminalEndToEnd, BuiltDemoSaysItsSoundNoticeBelowTheEndText) {
     EXPECT_NE(pane.screen().find("status=0"), std::string::npos) << pane.screen();
 }
 
-TEST(TerminalEndToEnd, BuiltDemoPausesAndEndsOnTheViewersKeys) {
+// The rows of the screen but its last, the status row: the picture.
+std::string picture_rows(const std::string& screen) { return screen.substr(0, screen.rfind('\n', screen.size() - 2)); }
+
+std::string status_row(const std::string& screen) {
+    const std::vector<std::string> lines = lines_of(screen);
+    return lines.empty() ? "" : lines.back();
+}
+
+// The viewer's keys and what the bottom row says of them; Alt with a key does not end the
+// show, a lone Esc does; the screenshot key saves the display without the row.
+TEST(TerminalEndToEnd, BuiltDemoSaysWhatTheViewersKeysDo) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
     if (!testing::path_exists(built_archive)) GTEST_SKIP() << "no " << built_archive;
     TempDir dir;
-    TmuxPane pane(dir, script(dir, "", built_demo("-noconfig -vsync3 -nosound --start=plasma_greetings")));
+    TmuxPane pane(dir, script(dir, "", "export XDG_STATE_HOME=" + dir.file("state") + "\n" +
+                                           built_demo("-noconfig -vsync3 -nosound --start=plasma_greetings")));
     ASSERT_TRUE(pane.started());
-    // The seek lands in mode 13h: half blocks.
+    // The seek lands in mode 13h (half blocks) and says where: the scene, its time of the whole.
     ASSERT_TRUE(pane.wait_for("\u2580", 15000)) << pane.screen();
-    // P pauses: the word in the bottom row, the picture standing still; P again goes on.
+    ASSERT_TRUE(pane.wait_for(" plasma_greetings  2:2")) << pane.screen();
+    EXPECT_NE(status_row(pane.screen()).find(" / 3:10 "), std::string::npos) << pane.screen();
+    // Alt with a key (the terminal sends ESC and the key) is not Esc: the show goes on.
+    for (const char* keys : {"M-x", "M-Enter", "M-q"}) pane.send(keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(picture_beside_text_area(pane.screen())) << pane.screen();
+
+    // P pauses: the word in the bottom row, the picture standing still; a volume is said
+    // beside it.
     pane.send("p");
-    ASSERT_TRUE(pane.wait_for(" paused")) << pane.screen();
+    ASSERT_TRUE(pane.wait_until([](const std::string& s) { return status_row(s).starts_with(" paused "); }, 5000))
+        << pane.screen();
     const std::string paused = pane.screen();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(pane.screen(), paused);
+    EXPECT_EQ(picture_rows(pane.screen()), picture_rows(paused));
+    pane.send("-");
+    ASSERT_TRUE(pane.wait_for(" paused  volume 90 ")) << pane.screen();
+    // The keys, framed over the picture; Esc takes them away and the show stays paused.
+    pane.send("h");
+    ASSERT_TRUE(pane.wait_for("back to the show")) << pane.screen();
+    EXPECT_NE(pane.screen().find("Page Down, N"), std::string::npos);
+    pane.send("Escape");
+    ASSERT_TRUE(pane.wait_until([](const std::string& s) { return s.find("back to the show") == std::string::npos; }, 5000));
+    EXPECT_TRUE(status_row(pane.screen()).starts_with(" paused ")) << pane.screen();
+    // Ctrl+F5: a screenshot, said on the row.
+    pane.send("C-F5");
+    ASSERT_TRUE(pane.wait_for("screenshot hollomer-0001.png")) << pane.screen();
+    EXPECT_TRUE(testing::path_exists(dir.file("hollomer-0001.png")));
     pane.send("p");
-    EXPECT_TRUE(TmuxPane::poll_until([&] { return pane.screen().find(" paused") == std::string::npos; }, 5000));
-    // Q: the end screen, as at the show's end; Esc during it finishes at once.
+    EXPECT_TRUE(pane.wait_until([](const std::string& s) { return !status_row(s).starts_with(" paused "); }, 5000));
+
+    // Q: the end screen, as at the show's end; Esc during it finishes at once. The lines kept
+    // while the terminal showed the demo come below the end text.
     pane.send("q");
     ASSERT_TRUE(pane.wait_for("thank you for watching", 15000)) << pane.screen();
     pane.send("Escape");
     ASSERT_TRUE(pane.wait_for("status=0", 15000)) << pane.screen();
     EXPECT_NE(pane.screen().find("thank you for watching"), std::string::npos);
+    EXPECT_NE(pane.screen().find("hollomer: screenshot hollomer-0001.png (1280x960)"), std::string::npos) << pane.screen();
     expect_terminal_restored(pane, dir);
+    // The volume the viewer left is kept for the next run.
+    EXPECT_NE(testing::read_text_file(dir.file("state/hollomer/state")).find("volume=90"), std::string::npos);
 }
 
 }  // namespace

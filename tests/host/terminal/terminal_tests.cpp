@@ -244,6 +244,7 @@ TEST(Cp437, MapsGlyphsAndEncodesUtf8) {
     EXPECT_EQ(unicode_to_cp437(U'\u4E00'), std::nullopt);
 }
 
+// Bytes as one read of the terminal gives them; an empty one is a look that found nothing.
 struct Chunk {
     const char* bytes;
     int64_t at_ms;
@@ -255,34 +256,58 @@ struct KeyCase {
     int64_t idle_at_ms;                 // when the parser is asked after the last chunk
     std::vector<KeyPress> expect;
     bool interrupt = false;
+    int screenshots = 0;
+    int recordings = 0;
 };
 
+// Every look at the terminal feeds what it read and then lets the parser see the time, as the
+// terminal front end does.
 TEST(TerminalKeys, BytesBecomeBiosKeys) {
     const KeyPress up{0, 72}, down{0, 80}, left{0, 75}, right{0, 77};
-    const KeyPress enter{13, 28}, space{32, 57}, esc{27, 1};
+    const KeyPress enter{13, 28}, space{32, 57}, esc{27, 1}, f1{0, 59}, f5{0, 63}, f10{0, 68};
     const KeyCase cases[] = {
         {"arrows", {{"\x1b[A\x1b[B\x1b[D\x1b[C", 0}}, 0, {up, down, left, right}},
         {"application arrows", {{"\x1bOA\x1bOB", 0}}, 0, {up, down}},
         {"enter space letters", {{"\r \n a", 0}}, 0, {enter, space, enter, space, {'a', 0}}},
         {"lone esc waits", {{"\x1b", 0}}, 10, {}},
         {"lone esc after the timeout", {{"\x1b", 0}}, 60, {esc}},
-        {"esc then a letter", {{"\x1bq", 0}}, 0, {esc, {'q', 0}}},
+        {"lone esc, then a key", {{"\x1b", 0}, {"", 45}, {"q", 50}}, 50, {esc, {'q', 0}}},
         {"two escs", {{"\x1b\x1b", 0}}, 60, {esc, esc}},
-        {"split arrow", {{"\x1b", 0}, {"[", 20}, {"B", 40}}, 40, {down}},
+        {"esc, then alt+x", {{"\x1b\x1bx", 0}}, 60, {esc}},
+        {"split arrow", {{"\x1b", 0}, {"[", 20}, {"B", 30}}, 40, {down}},
         {"split arrow, late end", {{"\x1b[", 0}, {"A", 30}}, 100, {up}},
         {"split after the timeout", {{"\x1b", 0}}, 0, {}},
+        {"a whole sequence after a long wait", {{"", 0}, {"\x1b[A", 500}}, 500, {up}},
         {"ctrl+up is up", {{"\x1b[1;5A", 0}}, 0, {up}},
-        {"tilde keys", {{"\x1b[5~\x1b[3~\x1b[15~", 0}}, 0, {{0, 73}, {0, 83}, {0, 63}}},
-        {"unknown sequence dropped", {{"\x1b[200~x", 0}}, 0, {{'x', 0}}},
-        {"esc [ alone", {{"\x1b[", 0}}, 60, {esc, {'[', 0}}},
+        {"tilde keys", {{"\x1b[5~\x1b[3~\x1b[15~\x1b[21~", 0}}, 0, {{0, 73}, {0, 83}, f5, f10}},
+        {"f1 in xterm, vt220, the linux console, with ctrl", {{"\x1bOP\x1b[11~\x1b[[A\x1b[1;5P", 0}}, 0, {f1, f1, f1, f1}},
+        {"f5 on the linux console", {{"\x1b[[E", 0}}, 0, {f5}},
+        {"unknown sequences dropped", {{"\x1b[200~x\x1b[Z\x1b[M\x1b[27u", 0}}, 0, {{'x', 0}}},
+        {"alt+x", {{"\x1bx", 0}}, 60, {}},
+        {"alt+x split over reads", {{"\x1b", 0}, {"x", 10}}, 60, {}},
+        {"alt+enter", {{"\x1b\r", 0}}, 60, {}},
+        {"alt+letter with a character beyond ascii", {{"\x1b\xC3\xA9", 0}}, 60, {}},
+        {"alt+[ and alt+O alone", {{"\x1b[", 0}, {"", 60}, {"\x1bO", 70}}, 200, {}},
+        {"alt+up in xterm and rxvt", {{"\x1b[1;3A\x1b\x1b[A\x1b\x1bOB", 0}}, 60, {}},
+        {"alt+f4", {{"\x1b[1;3S", 0}}, 0, {}},
+        {"esc [ then enter", {{"\x1b[\r", 0}}, 0, {enter}},
+        {"ctrl+f5", {{"\x1b[15;5~", 0}}, 0, {}, false, 1},
+        {"ctrl+f5 in rxvt", {{"\x1b[15^", 0}}, 0, {}, false, 1},
+        {"ctrl+f5 split over reads", {{"\x1b[15", 0}, {";5~", 10}}, 60, {}, false, 1},
+        {"ctrl+shift+f5, ctrl+alt+f5, rxvt's ctrl+shift+f5", {{"\x1b[15;6~\x1b[15;7~\x1b[15@", 0}}, 0, {}, false, 0, 3},
+        {"shift+f5 is f5", {{"\x1b[15;2~", 0}}, 0, {f5}},
         {"ctrl+c", {{"a\x03", 0}}, 0, {{'a', 0}}, true},
+        {"esc then ctrl+c", {{"\x1b\x03", 0}}, 0, {}, true},
         {"utf-8 split over reads", {{"\xC3", 0}, {"\xA9", 5}}, 5, {{0x82, 0}}},
         {"backspace and tab", {{"\x7f\t", 0}}, 0, {{8, 14}, {9, 15}}},
     };
     for (const auto& c : cases) {
         TerminalKeyParser parser;
         TerminalInput input;
-        for (const auto& chunk : c.chunks) terminal_keys_feed(parser, chunk.bytes, chunk.at_ms * 1000, input);
+        for (const auto& chunk : c.chunks) {
+            terminal_keys_feed(parser, chunk.bytes, chunk.at_ms * 1000, input);
+            terminal_keys_idle(parser, chunk.at_ms * 1000, input);
+        }
         terminal_keys_idle(parser, c.idle_at_ms * 1000, input);
         ASSERT_EQ(input.keys.size(), c.expect.size()) << c.what;
         for (size_t i = 0; i < c.expect.size(); ++i) {
@@ -290,6 +315,8 @@ TEST(TerminalKeys, BytesBecomeBiosKeys) {
             EXPECT_EQ(input.keys[i].scan_code, c.expect[i].scan_code) << c.what << " key " << i;
         }
         EXPECT_EQ(input.interrupt, c.interrupt) << c.what;
+        EXPECT_EQ(input.screenshot_keys, c.screenshots) << c.what;
+        EXPECT_EQ(input.record_keys, c.recordings) << c.what;
     }
 }
 
@@ -313,7 +340,7 @@ TEST(TerminalFrame, TextInATerminalSmallerThan80x25SaysSoAndShrinksTheScreen) {
         m->text[2 * i] = ' ';
         m->text[2 * i + 1] = i >= 1000 ? 0x40 : 0x1F;
     }
-    for (TerminalSize size : {TerminalSize{79, 25}, TerminalSize{80, 24}, TerminalSize{40, 12}, TerminalSize{12, 3}}) {
+    for (TerminalSize size : {TerminalSize{79, 25}, TerminalSize{80, 23}, TerminalSize{40, 12}, TerminalSize{12, 3}}) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         const TerminalGrid grid = compose_terminal_grid(*m, size, TerminalColours::truecolor);
         const std::u32string line(small_terminal_line.substr(0, static_cast<size_t>(size.columns)));
@@ -334,13 +361,41 @@ TEST(TerminalFrame, TextInATerminalSmallerThan80x25SaysSoAndShrinksTheScreen) {
     EXPECT_EQ(full.cells[0].background, terminal_ansi(4));
 }
 
-TEST(TerminalFrame, StatusGoesInTheBottomRow) {
+// 80x24, the size most terminals open at, is one row short of the text screen: it shows the
+// cells themselves without the top row (a title or border on a DOS screen, where the bottom row
+// holds the keys), following the row scan as at 80x25.
+TEST(TerminalFrame, TextInATerminalOneRowShortLeavesOutTheTopRow) {
+    auto m = std::make_unique<Machine>();
+    m->mode = DisplayMode::text;
+    for (int row = 0; row <= 25; ++row) m->text[160 * row] = static_cast<uint8_t>('A' + row);
+    for (TerminalSize size : {TerminalSize{80, 24}, TerminalSize{100, 24}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        m->crtc.preset_row_scan = 0;
+        const TerminalGrid grid = compose_terminal_grid(*m, size, TerminalColours::truecolor);
+        const int column = (size.columns - 80) / 2;
+        EXPECT_EQ(grid.cells[static_cast<size_t>(column)].glyph, U'B');
+        EXPECT_EQ(grid.cells[static_cast<size_t>(23 * size.columns + column)].glyph, U'Y');
+        m->crtc.preset_row_scan = 8;
+        const TerminalGrid scrolled = compose_terminal_grid(*m, size, TerminalColours::truecolor);
+        EXPECT_EQ(scrolled.cells[static_cast<size_t>(column)].glyph, U'C');
+        EXPECT_EQ(scrolled.cells[static_cast<size_t>(23 * size.columns + column)].glyph, U'Z');
+    }
+}
+
+TEST(TerminalFrame, FeedbackGoesInTheBottomRowOverThePicture) {
     auto m = std::make_unique<Machine>();
     m->mode = DisplayMode::mode13h;
-    TerminalGrid grid = compose_terminal_grid(*m, {20, 6}, TerminalColours::truecolor);
-    overlay_status(grid, "paused");
-    EXPECT_EQ(row_text(grid, 5), U" paused             ");
-    EXPECT_EQ(grid.cells[5 * 20 + 1].background, terminal_ansi(7));
+    TerminalGrid grid = compose_terminal_grid(*m, {40, 6}, TerminalColours::truecolor);
+    const TerminalGrid picture = grid;
+    Feedback feedback;
+    feedback.state = "paused";
+    feedback.message = "volume 70";
+    overlay_feedback(grid, feedback_cells(feedback, 40, 6, FeedbackLayout::status_row, false));
+    EXPECT_EQ(row_text(grid, 5), U" paused  volume 70                      ");
+    EXPECT_EQ(grid.cells[5 * 40 + 1].background, terminal_ansi(7));
+    // The rest of the bottom row, and the rows above, are the picture's.
+    EXPECT_EQ(grid.cells[5 * 40 + 30], picture.cells[5 * 40 + 30]);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(row_text(grid, r), row_text(picture, r));
 }
 
 }  // namespace

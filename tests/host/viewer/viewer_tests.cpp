@@ -208,9 +208,10 @@ TEST(ViewerSeek, StartingAtATimeLandsOnTheRetraceAfterIt) {
     const int64_t first = std::stoll(log[0]);
     EXPECT_NEAR(static_cast<double>(retrace_start_us(first)), 100e6, 1e6 / retrace_hz);
 
+    // Past the end: refused before the run, with the demo's length.
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run_show(dir, {"--start=999"}, "late"), 0);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("ended before"), std::string::npos);
+    EXPECT_EQ(run_show(dir, {"--start=999"}, "late"), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("the demo is 190.3 s long"), std::string::npos);
 }
 
 // A run left before the show (Esc on the configuration screen, or no key for it) never got
@@ -286,6 +287,44 @@ TEST(ViewerVolume, GainIsLinearInLoudness) {
     // Half the loudness is 10 dB down; a quarter, 20 dB.
     EXPECT_NEAR(20 * std::log10(volume_gain(50)), -10.0, 0.01);
     EXPECT_NEAR(20 * std::log10(volume_gain(25)), -20.0, 0.01);
+}
+
+// A host's own controls (the page's time line and volume slider) act through the viewer as its
+// keys do.
+TEST(ViewerControls, ASeekLeavesOnlyDuringTheShowAndAVolumeIsSetAndSaid) {
+    Viewer v;
+    std::vector<float> gains;
+    std::vector<std::string> words;
+    v.slots.set_gain = [&](float gain) { gains.push_back(gain); };
+    v.slots.show_status = [&](const std::string& word) { words.push_back(word); };
+    // Before the show the keys are the demo's, and so is no seek.
+    EXPECT_NO_THROW(viewer_seek(v, {3, 0}));
+    viewer_scene_started(v, 1, 2368);
+    try {
+        viewer_seek(v, {-1, 95'500'000});
+        ADD_FAILURE() << "no seek";
+    } catch (const SeekRequest& request) {
+        EXPECT_EQ(request.target.scene, -1);
+        EXPECT_EQ(request.target.time_us, 95'500'000);
+    }
+    // The end screen finishing unseen takes none.
+    v.hurrying = true;
+    EXPECT_NO_THROW(viewer_seek(v, {3, 0}));
+    v.hurrying = false;
+
+    viewer_set_volume(v, 70, false);
+    viewer_set_volume(v, 70, true);
+    viewer_set_volume(v, 140, false);
+    ASSERT_EQ(gains.size(), 3u);
+    EXPECT_FLOAT_EQ(gains[0], volume_gain(70));
+    EXPECT_FLOAT_EQ(gains[1], 0.0f);
+    EXPECT_FLOAT_EQ(gains[2], 1.0f);
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0], "volume 70");
+    EXPECT_TRUE(words[1].starts_with("muted")) << words[1];
+    EXPECT_EQ(words[2], "volume 100");
+    EXPECT_EQ(v.volume, 100);
+    EXPECT_FALSE(v.muted);
 }
 
 TEST(ViewerOptions, SeekTargetsAndTimedKeys) {
