@@ -23,7 +23,6 @@ shm=
 trap 'rm -rf "$work"; [ -n "$shm" ] && rm -f "$shm"' EXIT
 demo_seconds=190.3
 run=(-noconfig -vsync3)
-x264_same=(-threads 3 -x264-params lookahead-threads=3)
 cd "$build"
 
 # LABEL SECONDS KB FILE: one line of the table.
@@ -49,6 +48,11 @@ timed() {   # OUT COMMAND...: wall seconds and peak KB of the command into OUT
 echo "cores: $(nproc), load: $(cut -d' ' -f1-3 /proc/loadavg), $(ffmpeg -version | head -1 | cut -d' ' -f1-3)"
 for size in "${sizes[@]}"; do
   w=${size%x*} h=${size#*x}
+  # The export's x264 threads (src/host/capture/encoder_tuning.cpp): six frame threads up to a
+  # million pixels, three above, and three lookahead threads.
+  frame_threads=3
+  [ $((w * h)) -le 1000000 ] && frame_threads=6
+  x264_same=(-threads $frame_threads -x264-params lookahead-threads=3)
   echo "== $size"
   timed "$work/t" ./hollomer --video="$work/export.mp4" --video-size="$size" "${run[@]}" </dev/null >/dev/null 2>&1
   read -r secs kb <"$work/t"
