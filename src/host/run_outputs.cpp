@@ -70,11 +70,12 @@ std::shared_ptr<KeyCapture> attach_key_capture(FrontEnd& front_end, std::vector<
     };
     if (front_end.record_keys)
         front_end.on_record_key = [capture, tell](const Machine& m) {
-            const bool was_recording = recording(*capture);
+            const std::optional<double> seconds = recording_seconds(*capture);
             toggle_recording(*capture, m);
-            if (!tell || (!was_recording && !recording(*capture))) return;
+            if (!tell || (!seconds && !recording(*capture))) return;
             const std::string file = recording_file(*capture);
-            tell(was_recording ? recording_stopped_words(file) : recording_started_words(file));
+            if (!seconds) tell(recording_started_words(file));
+            else tell(*seconds > 0 ? recording_stopped_words(file) : recording_dropped_words(file));
         };
     return capture;
 }

@@ -47,9 +47,15 @@ void hear(Recording& r, const float* frames, size_t count) {
 }
 
 // Completes a recording (its sound heard to where it stopped); the line that says how it went.
+// One stopped before its first picture (the key pressed twice quickly, or while a seek was
+// still playing the run again) would be a file no player opens: it is removed instead.
 std::string complete(Recording& r) {
     if (r.tap) finish_sound_tap(*r.tap);
     r.tap.reset();
+    if (video_writer_frames(*r.writer) == 0) {
+        r.writer.reset();
+        return r.path + " not kept: it was stopped before its first picture";
+    }
     const double seconds = video_frame_seconds(video_writer_frames(*r.writer), VideoFrameRate{});
     std::string error;
     if (!finish_video_writer(*r.writer, error)) return error;

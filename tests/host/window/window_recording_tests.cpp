@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,6 +60,19 @@ double likeness(const std::vector<float>& part, const std::vector<float>& whole,
     return both / std::sqrt(part_energy * whole_energy + 1e-12);
 }
 
+void push_record_key() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_F5;
+    e.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
+    SDL_PushEvent(&e);
+}
+
+off_t file_size(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
 // A recording made with Ctrl+Shift+F5 (SDL's dummy audio driver: no sound reaches a device)
 // holds the soundtrack from its first picture to its last, FM and General MIDI: the run's WAV
 // from where it started, as long as the pictures.
@@ -74,15 +88,15 @@ TEST_F(OffscreenWindow, ARecordingHoldsTheSoundtrackFromItsStart) {
         std::atomic<bool> done{false};
         std::thread keys([&] {
             while (!done && !SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            // Starting a recording loads the encoder, which takes a while on a slow build.
-            for (auto wait : {std::chrono::milliseconds(1000), std::chrono::milliseconds(2000)}) {
-                std::this_thread::sleep_for(wait);
-                SDL_Event e{};
-                e.type = SDL_KEYDOWN;
-                e.key.keysym.scancode = SDL_SCANCODE_F5;
-                e.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
-                SDL_PushEvent(&e);
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            push_record_key();
+            // Stopped once pictures are being written (the seek and loading the encoder take a
+            // while on a slow machine), two seconds later.
+            const std::string part = dir.file("hollomer-0001.mp4.part");
+            for (int i = 0; !done && i < 6000 && file_size(part) < 64 * 1024; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            push_record_key();
         });
         ::testing::internal::CaptureStderr();
         const int status = testing::run_hollomer({"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig",
@@ -118,6 +132,35 @@ TEST_F(OffscreenWindow, ARecordingHoldsTheSoundtrackFromItsStart) {
             if (double l = likeness(part, run, lag, count, 1); l > best_likeness) best_likeness = l, best = lag;
         EXPECT_GT(best_likeness, 0.95);
     }
+}
+
+// The key pressed twice before the first picture: the recording is stopped and leaves no file
+// that no player could open.
+TEST_F(OffscreenWindow, ARecordingStoppedBeforeItsFirstPictureLeavesNoFile) {
+    if (!testing::path_exists(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN")) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    std::atomic<bool> done{false};
+    std::thread keys([&] {
+        while (!done && !SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        push_record_key();   // both taken in one look at the events, before any picture
+        push_record_key();
+    });
+    ::testing::internal::CaptureStderr();
+    const int status = testing::run_hollomer({"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig",
+                                              "-nosound", "--start=plasma_greetings", "--keys=esc@10500,esc@10550"});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    done = true;
+    keys.join();
+    ASSERT_EQ(::chdir(here), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(err.find("hollomer-0001.mp4 not kept: it was stopped before its first picture"), std::string::npos) << err;
+    EXPECT_EQ(err.find("recorded"), std::string::npos) << err;
+    EXPECT_FALSE(testing::path_exists(dir.file("hollomer-0001.mp4")));
+    EXPECT_FALSE(testing::path_exists(dir.file("hollomer-0001.mp4.part")));
 }
 
 }  // namespace
