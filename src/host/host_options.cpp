@@ -99,7 +99,7 @@ const std::vector<OptionSpec>& option_specs() {
              return true;
          },
          key_list_error},
-        {"scale", true, "N", "window scale factor (whole 4:3 steps: 1 is 320x240)",
+        {"scale", true, "1..16", "window scale factor (whole 4:3 steps: 1 is 320x240)",
          [](HostOptions& o, std::string_view v) {
              int64_t n = 0;
              if (!parse_int(v, n) || n < 1 || n > 16) return false;
@@ -171,7 +171,7 @@ const std::vector<OptionSpec>& option_specs() {
          [](HostOptions& o, std::string_view v) { o.video = std::string(v); return !v.empty(); }},
         {"video-size", true, "WxH", "the video's 4:3 picture size (default 1440x1080)",
          [](HostOptions& o, std::string_view v) { o.video_size = std::string(v); return true; }},
-        {"video-quality", true, "N", "the video codec's CRF: lower is better (default 16; .webm 20)",
+        {"video-quality", true, "0..63", "the video codec's CRF: lower is better (default 16; .webm 20)",
          [](HostOptions& o, std::string_view v) {
              int64_t n = 0;
              if (!parse_int(v, n) || n < 0 || n > 63) return false;
