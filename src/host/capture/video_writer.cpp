@@ -17,11 +17,13 @@
 namespace hollomer {
 namespace {
 
-// Pictures in flight between the demo and the encoder: enough to keep the scalers busy, and
-// at the largest sizes (a picture of tens of megabytes) no more than this budget allows.
-constexpr size_t most_queue_jobs = 12;
-constexpr size_t fewest_queue_jobs = 4;
-constexpr size_t queue_bytes = 12u << 20;
+// Frames between the demo and the encoder: snapshots (about 70 KB each) that let the demo run
+// a little ahead. Only a few of them are painted at once: a picture at the video size is
+// megabytes (9 MB at 2880x2160), and the encoder copies each one as it is given, so one being
+// painted while the encoder takes the one before keeps it fed (a scaler paints a picture in a
+// tenth of the time the encoder takes for it).
+constexpr size_t queue_jobs = 12;
+constexpr size_t pictures_painted_at_once = 2;
 enum class JobKind { picture, repeat };
 
 struct VideoJob {
@@ -31,11 +33,6 @@ struct VideoJob {
     FramePtr frame;                    // the picture in the encoder's format, once ready
     bool ready = false;
 };
-
-size_t queue_jobs(const VideoSettings& s) {
-    const size_t picture = static_cast<size_t>(s.width) * s.height * 3 / (s.lossless ? 1 : 2);
-    return std::clamp(queue_bytes / std::max<size_t>(picture, 1), fewest_queue_jobs, most_queue_jobs);
-}
 
 }  // namespace
 
@@ -50,6 +47,8 @@ struct VideoWriter {
     uint64_t submitted = 0;            // jobs given by the demo
     uint64_t claimed = 0;              // jobs a scaler has looked at
     uint64_t encoded = 0;              // jobs the encoder is done with
+    size_t painting = 0;               // pictures claimed by a scaler and not yet encoded
+    std::vector<FramePtr> spare_frames;   // pictures the encoder is done with, to paint again
     bool stopping = false;
     std::atomic<bool> failed{false};
     std::string error;                 // guarded by mutex
@@ -129,10 +128,18 @@ void scaler_loop(VideoWriter& w, VideoPainter painter) {
                 // not yet looked at, and their places may hold later jobs already.
                 w.claimed = std::max(w.claimed, w.encoded);
                 while (w.claimed < w.submitted && job_at(w, w.claimed).kind != JobKind::picture) ++w.claimed;
-                return w.claimed < w.submitted || w.stopping;
+                if (w.claimed < w.submitted) return w.painting < pictures_painted_at_once;
+                return w.stopping;
             });
             if (w.claimed >= w.submitted) return;   // stopping, nothing left
             n = w.claimed++;
+            ++w.painting;
+            // Jobs are claimed in order, so the one the encoder waits for always has a picture.
+            VideoJob& job = job_at(w, n);
+            if (!job.frame && !w.spare_frames.empty()) {
+                job.frame = std::move(w.spare_frames.back());
+                w.spare_frames.pop_back();
+            }
         }
         VideoJob& job = job_at(w, n);
         if (!w.failed) scale_job(w, painter, job);
@@ -144,6 +151,17 @@ void scaler_loop(VideoWriter& w, VideoPainter painter) {
         }
         if (next) w.ready.notify_one();
     }
+}
+
+// Encoder thread: a picture job's place among those being painted is free again, and its
+// buffer with it.
+void release_picture(VideoWriter& w, VideoJob& job) {
+    {
+        std::lock_guard lock(w.mutex);
+        --w.painting;
+        if (job.frame) w.spare_frames.push_back(std::move(job.frame));
+    }
+    w.work.notify_all();   // all: when stopping, the one woken may be leaving
 }
 
 void encoder_loop(VideoWriter& w) {
@@ -160,19 +178,15 @@ void encoder_loop(VideoWriter& w) {
             n = w.encoded;
         }
         VideoJob& job = job_at(w, n);
-        std::string error;
-        if (!w.failed) {
-            bool ok = true;
-            switch (job.kind) {
-                case JobKind::picture:
-                    // The job keeps the older buffer to write its next picture into.
-                    std::swap(last, job.frame);
-                    ok = encode_video_frame(*w.encoder, *last, job.index, error);
-                    break;
-                case JobKind::repeat:
-                    ok = last && encode_video_frame(*w.encoder, *last, job.index, error);
-                    break;
-            }
+        const bool encode = !w.failed;
+        if (job.kind == JobKind::picture) {
+            // The older picture goes back to be painted again while this one is encoded.
+            if (encode) std::swap(last, job.frame);
+            release_picture(w, job);
+        }
+        if (encode) {
+            std::string error;
+            const bool ok = last && encode_video_frame(*w.encoder, *last, job.index, error);
             if (!ok) fail(w, error.empty() ? "the video encoder failed" : error);
             ++w.frames_encoded;
             if (w.frame_hook) w.frame_hook(job.index);
@@ -227,7 +241,7 @@ void VideoWriterDeleter::operator()(VideoWriter* w) const {
 VideoWriterPtr start_video_writer(const VideoSettings& settings, std::string& error) {
     VideoWriterPtr w(new VideoWriter);
     w->settings = settings;
-    w->jobs = std::vector<VideoJob>(queue_jobs(settings));
+    w->jobs = std::vector<VideoJob>(queue_jobs);
     w->encoder = open_video_encoder(settings, error);
     if (!w->encoder) return nullptr;
     for (int i = 0; i < scaler_thread_count(); ++i) {
