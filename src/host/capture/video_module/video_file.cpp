@@ -394,6 +394,13 @@ EncodedVideoFile* open_file(const VideoSettings& settings, const std::string& pa
     AVDictionary* options = nullptr;
     // The index at the front, so that players and sites can start before the whole file is in.
     if (settings.container == VideoContainer::mp4) av_dict_set(&options, "movflags", "+faststart", 0);
+    else {
+        // Matroska keeps a cluster in memory until it is complete, up to 5 s or 5 MB by
+        // default: clusters of at most a second or a megabyte reach the file within a second,
+        // from a smaller buffer (3-5 MB less; about 13 bytes a second more in the file).
+        av_dict_set(&options, "cluster_time_limit", "1000", 0);
+        av_dict_set_int(&options, "cluster_size_limit", int64_t{1} << 20, 0);
+    }
     r = avformat_write_header(e->format, &options);
     av_dict_free(&options);
     if (r < 0) {
