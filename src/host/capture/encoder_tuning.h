@@ -8,7 +8,8 @@
 // 1440x1080 as fast as those eight (36 s), at the same quality (Y PSNR and SSIM against the
 // lossless frames, to 0.01 dB), in 45% less memory; each frame thread fewer is about 14 MB
 // less a million pixels (six threads: 27 s and 43 MB more at 1440x1080). A shorter lookahead
-// would save more memory but costs quality (1.4 dB at 10 frames down to 4).
+// would save more memory but costs quality (1.4 dB at 10 frames down to 4); what the other
+// settings would save and cost is in docs/measuring-cost.md.
 // libvpx's real-time mode held 25 frames back for nothing: it holds none (the same quality).
 #pragma once
 
