@@ -140,9 +140,10 @@ EM_JS(void, js_feedback, (const char* json), {
     const h = Module.hollomerHost;
     if (h && h.feedback) h.feedback(JSON.parse(UTF8ToString(json)));
 });
-EM_JS(void, js_idle, (), {
+// waiting: the demo waits for a key and makes no time (1), or makes time again (0).
+EM_JS(void, js_idle, (int waiting), {
     const h = Module.hollomerHost;
-    if (h && h.idle) h.idle();
+    if (h && h.idle) h.idle(waiting !== 0);
 });
 
 namespace hollomer {
@@ -182,6 +183,7 @@ struct WebRun {
     bool shown_text = false;             // the last frame shown was text mode, with these cells
     std::array<uint8_t, 4000> text_cells{};
     int64_t presented_retrace = -1;      // the retrace whose display was sent last
+    bool idle = false;                   // the demo waits for a key (the page was told)
     bool has(int flag) const { return (flags & flag) != 0; }
 };
 
@@ -287,6 +289,11 @@ bool wait_for_horizon(WebRun& run, int64_t time_us) {
 // page's clock, and holds the run while it is ahead of the sound buffer.
 void pace(WebRun& run, Machine& m) {
     if (!run.has(flag_real_time) && !run.has(flag_present)) return;
+    // The demo makes time again (the key it waited for came): pictures wait for their time.
+    if (run.idle) {
+        run.idle = false;
+        js_idle(0);
+    }
     if (!wait_for_horizon(run, m.clock.now_us) && js_wall_ms() - run.last_yield_ms >= yield_interval_ms) {
         emscripten_sleep(0);
         run.last_yield_ms = js_wall_ms();
@@ -305,7 +312,8 @@ bool between_retraces(WebRun& run, Machine& m, bool idle) {
     present(run, m);
     send_sound(run, m.clock.now_us);
     if (idle) {
-        js_idle();
+        if (!run.idle) js_idle(1);
+        run.idle = true;
         emscripten_sleep(static_cast<unsigned>(yield_interval_ms));
         run.last_yield_ms = js_wall_ms();
     } else {

@@ -233,14 +233,16 @@ const cases = {
       await page.key('Enter');
       await page.waitFor("hollomerStatus.scene === 'intro_credits'", 20000);
       const s1 = await page.evaluate('({ ...hollomerStatus })');
-      await new Promise((r) => setTimeout(r, 3000));
+      // The picture keeps with the sound after the setup screen's wait for a key: each frame
+      // shown when its time is heard, not as soon as it is made (up to the sound buffer ahead).
+      const lead = await pictureLead(page, 3000);
+      check(Math.abs(lead.median) < 30, `the picture is ${lead.median.toFixed(1)} ms ahead of the sound (${lead.range})`);
       const s2 = await page.evaluate('({ ...hollomerStatus })');
       const seconds = (s2.samplesPlayed - s1.samplesPlayed) / 49716;
       check(seconds > 2.5 && seconds < 3.5, `${seconds.toFixed(2)} s of sound played in 3 s`);
       check(s2.underruns === 0, `${s2.underruns} underruns`);
       const shown = s2.framesShown - s1.framesShown;
       check(shown > 60, `only ${shown} frames shown in 3 s`);
-      // The picture keeps with the sound: the frame shown is within the sound buffer of what is heard.
       check(s2.retrace > s1.retrace + 150, `retrace ${s1.retrace} -> ${s2.retrace} in 3 s`);
       // F toggles fullscreen; the demo plays on.
       await page.key('f');
@@ -414,9 +416,9 @@ const cases = {
       const shownAt = s2.framesShown;
       await page.waitFor(`hollomerStatus.framesShown > ${shownAt + 30}`, 5000);
       const s3 = await page.evaluate('({ ...hollomerStatus })');
-      const heardUs = s3.heardUs;
       check(s3.underruns === 0, `${s3.underruns} underruns`);
-      check(heardUs === undefined || Math.abs(s3.shownUs - heardUs) < 150000, `picture at ${s3.shownUs} us, sound at ${heardUs} us`);
+      const lead = await pictureLead(page, 1500);
+      check(Math.abs(lead.median) < 30, `back in front, the picture is ${lead.median.toFixed(1)} ms ahead of the sound (${lead.range})`);
     });
     return 0;
   },
@@ -641,6 +643,21 @@ const cases = {
     return 0;
   },
 };
+
+// How far the picture shown is ahead of the sound heard (negative: behind), in ms, sampled for
+// `ms`: its median, and the range as words. The page hears both at most every 40 ms or so; each
+// is carried to the moment the other was heard.
+async function pictureLead(page, ms) {
+  const leads = [];
+  for (const until = Date.now() + ms; Date.now() < until;) {
+    const s = await page.evaluate('({ ...hollomerStatus, screenText: undefined, cells: undefined })');
+    if (s.heardUs !== null && s.heardUs !== undefined) leads.push((s.shownUs - s.heardUs - (s.shownAt - s.heardAt) * 1000) / 1000);
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  check(leads.length > 10, `the page told the heard time ${leads.length} times in ${ms} ms`);
+  leads.sort((a, b) => a - b);
+  return { median: leads[leads.length >> 1], range: `${leads[0].toFixed(1)} to ${leads[leads.length - 1].toFixed(1)} ms, ${leads.length} looks` };
+}
 
 // The controls and the status word stand over the picture; a comparison of pixels hides them.
 async function hideOverlays(page) {

@@ -20,7 +20,7 @@
     screenText: '', samplesPlayed: 0, underruns: 0, audio: 'none', startedAt: null, firstFrameAt: null,
     paused: false, word: '', volume: 100, muted: false, gain: 1, notices: [], lines: [], seeks: 0,
     seeking: false, arrivedAt: null, showStartUs: null, totalUs: null, fit: null, endText: false,
-    generalMidi: '',
+    generalMidi: '', shownAt: null, heardUs: null, heardAt: null,
   };
   window.hollomerStatus = status;
 
@@ -163,6 +163,9 @@
       status.underruns = e.data.underruns;
       status.heardGain = e.data.gain;
       status.heardPeak = e.data.peak;
+      // The moment of the run heard (null before the first sound), and when the page heard it.
+      status.heardUs = e.data.heardUs;
+      status.heardAt = performance.now();
     };
     return { context, node };
   }
@@ -424,6 +427,7 @@
       status.retrace = m.retrace;
       status.shownUs = m.shownUs;
       status.framesShown = m.framesShown;
+      status.shownAt = performance.now();
       if (status.firstFrameAt === null && m.framesShown > 0) status.firstFrameAt = performance.now();
       // The first picture of a seek's place.
       if (status.seeking && status.arrivedAt > status.seekStartedAt) {

@@ -37,7 +37,7 @@
   let generationStartUs = 0;     // heard from here in this generation until the worklet tells
   let sentEndUs = 0;             // the end of the last span sent
   let held = false;              // paused: the sound stands still
-  let idle = false;              // the run waits for a key: every picture shows at once
+  let idle = false;              // the demo waits for a key: every picture shows at once
   let gain = 1;
   let wallBaseUs = 0;            // without sound: the wall clock from this moment of the run
   let wallBaseAt = 0;
@@ -291,10 +291,12 @@
       wallBaseAt = performance.now();
       postMessage({ type: 'arrived', nowUs, scene, sceneRetrace, vsyncMode });
     },
-    idle() {
+    // waiting: the demo waits for a key and makes no time (every picture shows at once, and
+    // the sound running dry is no underrun), or it makes time again.
+    idle(waiting) {
       flushSound();
-      if (!idle) sendToWorklet({ type: 'idle' });
-      idle = true;
+      if (waiting && !idle) sendToWorklet({ type: 'idle' });
+      idle = waiting;
     },
     ...generalMidi,
   };
