@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/web_display.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -36,11 +37,48 @@ void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba) {
     }
 }
 
-void scale_rows_rgba(const std::vector<uint8_t>& rgba, int width, const ScaleTaps& rows, std::vector<uint8_t>& out) {
+PictureBox changed_box(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width) {
+    const size_t pixels = after.size() / 4;
+    const size_t w = static_cast<size_t>(width);
+    size_t top = pixels / w, bottom = 0, left = w, right = 0;
+    for (size_t y = 0; y < pixels / w; ++y) {
+        const uint8_t* a = &before[4 * y * w];
+        const uint8_t* b = &after[4 * y * w];
+        if (std::memcmp(a, b, 4 * w) == 0) continue;
+        top = std::min(top, y);
+        bottom = y + 1;
+        // The row's first and last differing pixels (only those outside the box so far matter).
+        size_t x = 0;
+        while (x < left && std::memcmp(a + 4 * x, b + 4 * x, 4) == 0) ++x;
+        left = std::min(left, x);
+        size_t end = w;
+        while (end > right && std::memcmp(a + 4 * (end - 1), b + 4 * (end - 1), 4) == 0) --end;
+        right = std::max(right, end);
+    }
+    if (bottom == 0) return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(bottom - top)};
+}
+
+std::pair<int, int> scaled_rows_of(const ScaleTaps& rows, int source_row, int count) {
+    const int n = static_cast<int>(rows.first.size());
+    int first = n, end = 0;
+    for (int i = 0; i < n; ++i) {
+        const int from = rows.first[static_cast<size_t>(i)];
+        const int taps = rows.offset[static_cast<size_t>(i) + 1] - rows.offset[static_cast<size_t>(i)];
+        if (from < source_row + count && from + taps > source_row) {
+            first = std::min(first, i);
+            end = i + 1;
+        }
+    }
+    return first < end ? std::pair{first, end} : std::pair{0, 0};
+}
+
+void scale_rows_rgba(const std::vector<uint8_t>& rgba, int width, const ScaleTaps& rows, std::vector<uint8_t>& out,
+                     int first_row, int end_row) {
     const size_t row_bytes = 4 * static_cast<size_t>(width);
     out.resize(row_bytes * rows.first.size());
     constexpr uint32_t half = 1u << (scale_weight_bits - 1);
-    for (size_t i = 0; i < rows.first.size(); ++i) {
+    for (size_t i = static_cast<size_t>(first_row); i < static_cast<size_t>(end_row); ++i) {
         const int32_t begin = rows.offset[i], taps = rows.offset[i + 1] - begin;
         const uint8_t* from = &rgba[row_bytes * static_cast<size_t>(rows.first[i])];
         uint8_t* to = &out[row_bytes * i];

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/capture/sharp_scaler.h"
@@ -21,10 +22,29 @@ void rgb_to_rgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& rgba);
 // render_display's, into `rgba` (resized to fit).
 void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba);
 
+// A part of a picture, in pixels; empty when width or height is 0.
+struct PictureBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// The smallest box holding every pixel that differs between two RGBA pictures of the same size,
+// `width` pixels wide.
+PictureBox changed_box(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width);
+
 // An RGBA picture `width` pixels wide made `rows.first.size()` rows tall by the taps of
 // sharp_scale_taps (every row repeated to the next whole multiple, then averaged down), into
-// `out` (resized to fit).
-void scale_rows_rgba(const std::vector<uint8_t>& rgba, int width, const ScaleTaps& rows, std::vector<uint8_t>& out);
+// `out` (resized to fit). Only the rows [first_row, end_row) of `out` are made; the others keep
+// what they held.
+void scale_rows_rgba(const std::vector<uint8_t>& rgba, int width, const ScaleTaps& rows, std::vector<uint8_t>& out,
+                     int first_row, int end_row);
+
+// The rows of a picture scaled by `rows` that take anything from the source rows
+// [source_row, source_row + count): as { first, end }.
+std::pair<int, int> scaled_rows_of(const ScaleTaps& rows, int source_row, int count);
 
 // The 80x25 text screen as HTML: one line per row, CP437 characters as Unicode, each run of one
 // attribute a <span class="fN bN"> (foreground and background colour numbers, "k" when it

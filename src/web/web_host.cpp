@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/options.h"
@@ -54,9 +55,14 @@ EM_JS(double, js_horizon_us, (), {
     const h = Module.hollomerHost;
     return h && h.horizonUs ? h.horizonUs() : Infinity;
 });
-EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, double time_us, double retrace), {
-    const h = Module.hollomerHost;
-    if (h && h.present) h.present(rgba ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height, time_us, retrace);
+// The part of the picture that differs from the last one sent is [x, y, x + w, y + h) (all of it
+// after a picture the page may not hold).
+EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, double time_us, double retrace,
+                         int x, int y, int w, int h), {
+    const host = Module.hollomerHost;
+    if (host && host.present)
+        host.present(rgba ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height, time_us, retrace,
+                     rgba ? [x, y, x + w, y + h] : null);
 });
 // text: a text screen's characters (rows of 80, "\n" between them) and its 4,000 bytes of
 // (character, attribute) cells.
@@ -176,6 +182,7 @@ struct WebRun {
     std::array<uint8_t, screen_width * screen_height> last_vga{};
     std::array<uint8_t, 768> last_dac{};
     std::vector<uint8_t> rgba;           // the last picture sent as RGBA, for the canvas
+    std::vector<uint8_t> next_rgba;      // the one being made
     std::vector<uint8_t> scaled;         // mode 13h's, in the rows the page shows it in
     ScaleTaps row_taps;
     int rows = screen_height;
@@ -225,24 +232,39 @@ void present(WebRun& run, const Machine& m) {
     run.shown_text = text;
     // A picture like the last one is not sent again (a fifth of the demo's frames are). Mode
     // 13h's is told by the memory and the DAC it comes from.
+    // Of a mode 13h picture, the page draws only the part that changed (the compositor then
+    // redraws only that part of the screen).
     bool same = false;
     int width = screen_width;
     int height = screen_height;
+    PictureBox changed{0, 0, screen_width, screen_height};
     const uint8_t* pixels = run.rgba.data();
     if (!text) {
         // Sharp in the page's rows: every row as tall as the others (the page repeats the
         // columns a whole number of times itself).
         const int rows = std::max(js_picture_rows(), screen_height);
-        same = run.last_was_13h && m.vga == run.last_vga && m.dac.entries == run.last_dac && rows == run.rows;
+        const bool comparable = run.last_was_13h && rows == run.rows;
+        same = comparable && m.vga == run.last_vga && m.dac.entries == run.last_dac;
         if (!same) {
             run.last_vga = m.vga;
             run.last_dac = m.dac.entries;
-            mode13h_to_rgba(m, run.rgba);
+            mode13h_to_rgba(m, run.next_rgba);
+            if (comparable) changed = changed_box(run.rgba, run.next_rgba, screen_width);
+            std::swap(run.rgba, run.next_rgba);
+            pixels = run.rgba.data();
+            // Other memory or colours can make the same picture (an unused colour fading).
+            same = changed.empty();
             if (rows != run.rows) run.row_taps = sharp_scale_taps(screen_height, rows);
             run.rows = rows;
         }
         if (rows != screen_height) {
-            if (!same) scale_rows_rgba(run.rgba, screen_width, run.row_taps, run.scaled);
+            if (!same) {
+                const auto [first, end] = comparable ? scaled_rows_of(run.row_taps, changed.y, changed.height)
+                                                     : std::pair{0, rows};
+                scale_rows_rgba(run.rgba, screen_width, run.row_taps, run.scaled, first, end);
+                changed.y = first;
+                changed.height = end - first;
+            }
             pixels = run.scaled.data();
             height = rows;
         }
@@ -258,9 +280,10 @@ void present(WebRun& run, const Machine& m) {
         run.last_was_13h = false;
         width = picture.width;
         height = picture.height;
+        changed = {0, 0, width, height};
     }
-    js_present(same ? nullptr : pixels, width, height,
-               static_cast<double>(m.clock.now_us), static_cast<double>(m.clock.retraces));
+    js_present(same ? nullptr : pixels, width, height, static_cast<double>(m.clock.now_us),
+               static_cast<double>(m.clock.retraces), changed.x, changed.y, changed.width, changed.height);
 }
 
 // The emulated time never falls behind what is being heard: a run too slow for real time skips

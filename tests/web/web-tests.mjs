@@ -452,6 +452,22 @@ const cases = {
       check(end.selectable, 'the end text is not selectable');
       checkEndText(end.text);
     });
+    // Only what changed is drawn from one frame to the next, also in rows that blend two (960
+    // rows of 200): the picture so made equals the same frame drawn whole (as a new layout
+    // draws it).
+    await withPage({ width: 1280, height: 960 }, async (page, url) => {
+      await page.navigate(`${url}index.html?--headless&-noconfig&-vsync3&--pause-at=${retrace}`);
+      await page.waitFor("hollomerStatus.state === 'ready'");
+      await page.click('#start');
+      await page.waitFor(`hollomerStatus.paused && hollomerStatus.retrace === ${retrace}`, 60000);
+      await hideOverlays(page);
+      writeFileSync(inWork('parts.png'), await page.screenshot());
+      await page.evaluate("window.dispatchEvent(new Event('resize'))");
+      await new Promise((r) => setTimeout(r, 300));
+      writeFileSync(inWork('whole.png'), await page.screenshot());
+      const compare = spawnSync('compare', ['-metric', 'AE', inWork('parts.png'), inWork('whole.png'), 'null:'], { encoding: 'utf8' });
+      check(compare.status === 0, `the picture drawn in parts differs from it drawn whole in ${compare.stderr.trim()} pixels (${inWork('parts.png')})`);
+    });
     return 0;
   },
 

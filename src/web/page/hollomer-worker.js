@@ -53,6 +53,7 @@
   let sourceContext = null;
   let target = { width: 0, height: 0 };
   let lastImage = null;
+  let canvasHolds = false;       // the canvas shows lastImage as it came (only its changes need drawing)
   const frames = [];
   const spareImages = [];
   const shown = { retrace: 0, shownUs: 0, framesShown: 0 };
@@ -73,6 +74,13 @@
     postMessage({ type: 'shown', ...shown });
   }
 
+  // The part [x0, y0, x1, y1] of a picture that differs from the picture before (null: none).
+  function unite(a, b) {
+    if (!a) return b;
+    if (!b) return a;
+    return [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+  }
+
   // A mode 13h picture comes in the rows the page shows it in, when its width is a whole
   // multiple of 320: the browser then only repeats its columns (pixelated).
   const exactRows = () => (target.width > 0 && target.width % 320 === 0 && target.height >= 200 ? target.height : 200);
@@ -85,14 +93,23 @@
   // The picture drawn onto the canvas: as it comes when it has the rows asked for, else each
   // pixel repeated the smallest whole number of times that reaches the size the page shows it
   // at (the page then shrinks it smoothly, when it is not that size already), so that every
-  // row and column is as wide as the others.
-  function draw(image) {
+  // row and column is as wide as the others. `changed`: the part that differs from the picture
+  // on the canvas (null: all of it); only that is drawn, and the compositor then redraws only
+  // that part of the screen.
+  function draw(image, changed) {
     if (image.width === 320 && image.height === exactRows()) {
-      if (canvas.width !== image.width || canvas.height !== image.height) { canvas.width = image.width; canvas.height = image.height; }
-      context2d.putImageData(image, 0, 0);
+      if (canvas.width !== image.width || canvas.height !== image.height) {
+        canvas.width = image.width;
+        canvas.height = image.height;
+        canvasHolds = false;
+      }
+      if (canvasHolds && changed) context2d.putImageData(image, 0, 0, changed[0], changed[1], changed[2] - changed[0], changed[3] - changed[1]);
+      else context2d.putImageData(image, 0, 0);
+      canvasHolds = true;
       setPixelated(true);
       return;
     }
+    canvasHolds = false;
     setPixelated(false);
     const across = Math.max(1, Math.ceil(target.width / image.width));
     const down = Math.max(1, Math.ceil(target.height / image.height));
@@ -117,12 +134,12 @@
   }
 
   // Shows `frame`, whose picture is `picture`'s (a frame with pixels), or the one shown before
-  // when that is null.
-  function show(frame, picture) {
+  // when that is null; `changed`: what differs from the picture shown before.
+  function show(frame, picture, changed) {
     if (picture) {
       const image = picture.image;
       if (context2d) {
-        draw(image);
+        draw(image, changed);
         const old = lastImage;
         lastImage = image;
         if (old && old !== image) giveImage(old);
@@ -143,14 +160,16 @@
   function showDue(untilUs) {
     let latest = null;
     let picture = null;   // the latest of them with pixels of its own
+    let changed = null;   // what all of them changed
     while (frames.length > 0 && frames[0].timeUs <= untilUs + sampleUs) {
       latest = frames.shift();
       if (latest.image) {
         if (picture) giveImage(picture.image);
         picture = latest;
+        changed = unite(changed, latest.changed);
       }
     }
-    if (latest) show(latest, picture);
+    if (latest) show(latest, picture, changed);
   }
 
   const nextFrame = typeof requestAnimationFrame === 'function' ? (f) => requestAnimationFrame(f)
@@ -228,14 +247,15 @@
       return heardUs() + (soundPort ? bufferUs : 0);
     },
     nextKey() { return keys.shift() ?? null; },
-    // rgba: the frame's pixels, or null when it shows the same picture as the frame before.
-    present(rgba, width, height, timeUs, retrace) {
+    // rgba: the frame's pixels, or null when it shows the same picture as the frame before;
+    // changed: the part [x0, y0, x1, y1] that differs from the picture before.
+    present(rgba, width, height, timeUs, retrace, changed) {
       let image = null;
       if (rgba) {
         image = takeImage(width, height);
         image.data.set(rgba);
       }
-      frames.push({ image, timeUs, retrace });
+      frames.push({ image, timeUs, retrace, changed });
       // The picture to pause at (a test's): the pause key is taken at this retrace.
       if (holdAt !== null && retrace >= holdAt) {
         holdAt = null;
@@ -243,10 +263,14 @@
       }
       if (frames.length > maxQueuedFrames) {
         const dropped = frames.shift();
-        // A frame after it that shows the same picture takes the pixels over.
+        // A frame after it that shows the same picture takes the pixels over; one with a picture
+        // of its own changes what the dropped one changed too.
         const next = frames[0];
-        if (dropped.image && next && !next.image) next.image = dropped.image;
-        else if (dropped.image) giveImage(dropped.image);
+        if (dropped.image && !next.image) Object.assign(next, { image: dropped.image, changed: dropped.changed });
+        else if (dropped.image) {
+          giveImage(dropped.image);
+          next.changed = unite(next.changed, dropped.changed);
+        }
       }
     },
     sound(samples, first) {
@@ -388,7 +412,7 @@
     },
     layout(m) {
       target = { width: m.width, height: m.height };
-      if (lastImage && context2d) draw(lastImage);
+      if (lastImage && context2d) draw(lastImage, null);
     },
   };
   self.onmessage = (e) => handlers[e.data.type](e.data);
