@@ -147,12 +147,16 @@
   controls.addEventListener('focusin', wake);
 
   // --- Sound: one AudioWorklet, made at Start (browsers let a page make sound only after a
-  // person's gesture).
+  // person's gesture). It plays in the larger blocks of the 'playback' latency (fewer wake-ups
+  // of the audio threads); the pictures wait for the output's latency, so that each is shown when
+  // its sound comes out of the speakers.
   let audio = null;
+  const outputLatencyUs = () => (audio ? 1e6 * ((audio.context.baseLatency || 0) + (audio.context.outputLatency || 0)) : 0);
+  let toldLatencyUs = 0;
   async function prepareAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass || !window.AudioWorkletNode) throw new Error('this browser has no Web Audio worklets');
-    const context = new AudioContextClass({ sampleRate: chipRate, latencyHint: 'interactive' });
+    const context = new AudioContextClass({ sampleRate: chipRate, latencyHint: 'playback' });
     await context.audioWorklet.addModule('hollomer-worklet.js');
     const node = new AudioWorkletNode(context, 'hollomer-sound', {
       numberOfInputs: 0, outputChannelCount: [2], processorOptions: { prebufferFrames },
@@ -164,8 +168,15 @@
       status.heardGain = e.data.gain;
       status.heardPeak = e.data.peak;
       // The moment of the run heard (null before the first sound), and when the page heard it.
-      status.heardUs = e.data.heardUs;
+      const latency = outputLatencyUs();
+      status.heardUs = e.data.heardUs === null ? null : e.data.heardUs - latency;
       status.heardAt = performance.now();
+      status.outputLatencyUs = latency;
+      // The output's latency can change (another device): the worker hears of it.
+      if (Math.abs(latency - toldLatencyUs) > 1000) {
+        toldLatencyUs = latency;
+        worker.postMessage({ type: 'outputLatency', us: latency });
+      }
     };
     return { context, node };
   }
@@ -555,8 +566,9 @@
         audio.node.port.postMessage({ port: channel.port2 }, [channel.port2]);
         soundPort = channel.port1;
       }
-      worker.postMessage({ type: 'start', words: runWords, flags, headless: options.headless, soundPort, holdAt },
-        soundPort ? [soundPort] : []);
+      toldLatencyUs = outputLatencyUs();
+      worker.postMessage({ type: 'start', words: runWords, flags, headless: options.headless, soundPort, holdAt,
+        outputLatencyUs: toldLatencyUs }, soundPort ? [soundPort] : []);
     });
     status.exitStatus = exitStatus;
     status.endText = leftText !== null && leftText.isHtml;

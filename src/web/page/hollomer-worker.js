@@ -17,13 +17,14 @@
 // page sends keys and commands ("seek=TARGET", "volume=N") and hears back what the run says.
 //
 // Messages from the page: init { words, canvas }, start { words, flags, headless, soundPort,
-// holdAt }, key { name }, layout { width, height } (the canvas's size in device pixels).
+// holdAt, outputLatencyUs }, key { name }, layout { width, height } (the canvas's size in device
+// pixels), outputLatency { us } (from the worklet's playing to the speakers).
 'use strict';
 (() => {
   const chipRate = 49716;
   const bufferUs = 100000;       // how far the run may go ahead of what is heard
   const minSoundFrames = 1024;   // sound is sent to the worklet in spans of at least this (20 ms)
-  const maxQueuedFrames = 24;    // pictures waiting for their time
+  const retraceUs = 1e6 / 70.086;
   const statusIntervalMs = 40;   // how often the page hears what is shown
   const sampleUs = 1e6 / chipRate;
 
@@ -39,6 +40,8 @@
   let held = false;              // paused: the sound stands still
   let idle = false;              // the demo waits for a key: every picture shows at once
   let gain = 1;
+  let outputLatencyUs = 0;       // from the worklet's playing to the speakers (the page tells)
+  let maxQueuedFrames = 24;      // pictures waiting for their time: the sound buffer's and the output's
   let wallBaseUs = 0;            // without sound: the wall clock from this moment of the run
   let wallBaseAt = 0;
   let pending = [];              // sound not yet sent
@@ -175,14 +178,27 @@
   const nextFrame = typeof requestAnimationFrame === 'function' ? (f) => requestAnimationFrame(f)
     : (f) => setTimeout(f, 16);
   function animate() {
-    showDue(idle ? Infinity : heardUs());
+    showDue(idle ? Infinity : pictureUs());
     // The last frame shown is told too, once the interval has passed.
     if (statusDue && performance.now() - statusPostedAt >= statusIntervalMs) postStatus(performance.now());
     if (running || frames.length > 0) nextFrame(animate);
     else postStatus(performance.now());
   }
 
-  // The moment of the run being heard (or, without sound, shown) now.
+  // The moment of the run whose picture is due now: what the speakers play, the output's latency
+  // after the worklet (paused, the picture it stopped at).
+  function pictureUs() {
+    return soundPort && !held ? heardUs() - outputLatencyUs : heardUs();
+  }
+
+  // The output's latency (in microseconds): frames wait that much longer for their time.
+  function setOutputLatency(us) {
+    outputLatencyUs = Math.max(0, Math.min(us, 500000));
+    maxQueuedFrames = Math.ceil((bufferUs + outputLatencyUs) / retraceUs) + 10;
+  }
+
+  // The moment of the run the worklet plays now (or, without sound, shown): the run paces
+  // itself by it.
   function heardUs() {
     if (headless) return Infinity;
     if (soundPort) {
@@ -332,6 +348,7 @@
     idle = false;
     gain = 1;
     keys.length = 0;
+    setOutputLatency(m.outputLatencyUs ?? 0);
     if (m.soundPort) {
       soundPort = m.soundPort;
       soundPort.onmessage = (e) => {
@@ -352,7 +369,7 @@
     // of the last one).
     const lastUs = frames.length > 0 ? frames[frames.length - 1].timeUs : 0;
     const until = performance.now() + 2000;
-    while (frames.length > 0 && heardUs() + sampleUs < lastUs && performance.now() < until) {
+    while (frames.length > 0 && pictureUs() + sampleUs < lastUs && performance.now() < until) {
       await new Promise((r) => setTimeout(r, 20));
     }
     showDue(Infinity);
@@ -410,6 +427,7 @@
       }
       keys.push(m.name);
     },
+    outputLatency(m) { setOutputLatency(m.us); },
     layout(m) {
       target = { width: m.width, height: m.height };
       if (lastImage && context2d) draw(lastImage, null);
