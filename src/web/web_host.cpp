@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -295,14 +296,18 @@ void catch_up(WebRun& run, Machine& m) {
 }
 
 // Sleep (giving the browser its turn) until the page's clock lets the run reach time_us.
-// Returns whether it slept.
+// Returns whether it slept. With a sound buffer ahead of what is heard, the first sleep goes on
+// until there is room for a few retraces more (a third of the buffer, at most 30 ms), so that
+// the run wakes the browser about every other retrace rather than at each; without one, the run
+// must not fall behind, and wakes at the time itself.
 bool wait_for_horizon(WebRun& run, int64_t time_us) {
     bool slept = false;
     for (;;) {
         const double horizon = js_horizon_us();
         if (horizon >= static_cast<double>(time_us)) return slept;
-        const double ahead_ms = (static_cast<double>(time_us) - horizon) / 1000.0;
-        emscripten_sleep(static_cast<unsigned>(ahead_ms < 1 ? 1 : ahead_ms > 20 ? 20 : ahead_ms));
+        const double room_ms = slept ? 0 : std::clamp((horizon - js_heard_us()) / 3000.0, 0.0, 30.0);
+        const double ahead_ms = (static_cast<double>(time_us) - horizon) / 1000.0 + room_ms;
+        emscripten_sleep(static_cast<unsigned>(std::clamp(std::ceil(ahead_ms), 1.0, 40.0)));
         run.last_yield_ms = js_wall_ms();
         slept = true;
     }
