@@ -585,8 +585,8 @@ const cases = {
         await page.waitFor("hollomerStatus.state === 'ready'");
         await page.click('#start');
         await page.waitFor(`hollomerStatus.paused`, 30000);
-        // What is shown is told at most every 40 ms.
-        await new Promise((r) => setTimeout(r, 200));
+        // What is shown is told at most every 100 ms.
+        await new Promise((r) => setTimeout(r, 300));
         const s = await page.evaluate('({ ...hollomerStatus })');
         check(s.retrace === retrace, `${address}: paused at retrace ${s.retrace}, not ${retrace}`);
         check(await shownHash(page) === hashAt(retrace), `${address}: the picture is not retrace ${retrace}'s`);

@@ -25,7 +25,7 @@
   const bufferUs = 100000;       // how far the run may go ahead of what is heard
   const minSoundFrames = 1024;   // sound is sent to the worklet in spans of at least this (20 ms)
   const retraceUs = 1e6 / 70.086;
-  const statusIntervalMs = 40;   // how often the page hears what is shown
+  const statusIntervalMs = 100;  // how often the page hears what is shown (at once after a start, a seek, a pause)
   const sampleUs = 1e6 / chipRate;
 
   let module = null;
@@ -238,6 +238,7 @@
     sentEndUs = startUs;
     report = null;
     statusDue = false;
+    statusPostedAt = -Infinity;
     sendToWorklet({ type: 'restart', generation });
     // The pictures of the run left are not shown; the one on the canvas stays until the next.
     for (const frame of frames.splice(0)) if (frame.image) giveImage(frame.image);
@@ -311,6 +312,7 @@
         wallBaseAt = performance.now();
       }
       held = paused;
+      statusPostedAt = -Infinity;
       sendToWorklet({ type: 'hold', held });
       postMessage({ type: 'paused', paused });
     },
@@ -329,6 +331,7 @@
       sentEndUs = nowUs;
       wallBaseUs = nowUs;
       wallBaseAt = performance.now();
+      statusPostedAt = -Infinity;
       postMessage({ type: 'arrived', nowUs, scene, sceneRetrace, vsyncMode });
     },
     // waiting: the demo waits for a key and makes no time (every picture shows at once, and

@@ -5,7 +5,8 @@
 // (the run's emulated time of the first frame), frames, gain, fm (interleaved stereo floats: the
 // run's sound, the FM chip's and the General MIDI synthesizer's mixed; or null for a span
 // without sound) }. The worklet plays them at the context's rate (the FM chip's own, 49,716 Hz),
-// and tells the worker every 8 render quanta (21 ms) which moment of the run is heard now:
+// and tells the worker every 8 render quanta (21 ms) which moment of the run is heard now (and
+// the page every 64):
 // { generation, heardUs (null before the time line's first span), played, underruns, playing,
 // gain (the level played at), peak (the loudest sample since the last report) }.
 //
@@ -110,14 +111,14 @@ class SoundPlayer extends AudioWorkletProcessor {
     }
     for (let k = 0; k < n; ++k) this.peak = Math.max(this.peak, Math.abs(left[k]), Math.abs(right[k]));
     // The worker, which paces the run, hears every 8 quanta (21 ms); the page, which only
-    // tells, half as often.
+    // tells, every 64 (0.16 s).
     ++this.quanta;
     const waiting = !this.playing && !this.held && this.queued > 0 && this.quanta % 2 === 0;
     if (this.quanta % 8 === 0 || waiting) {
       const report = { generation: this.generation, heardUs: this.heardUs, played: this.played,
         underruns: this.underruns, playing: this.playing && !this.held, gain: this.gain, peak: this.peak };
       if (this.runPort) this.runPort.postMessage(report);
-      if (this.quanta % 16 === 0 || waiting) {
+      if (this.quanta % 64 === 0 || waiting) {
         this.port.postMessage(report);
         this.peak = 0;
       }
