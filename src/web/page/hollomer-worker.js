@@ -204,7 +204,8 @@
     if (soundPort) {
       if (!report || report.generation !== generation || report.heardUs === null) return generationStartUs;
       let us = report.heardUs;
-      if (report.playing && !held) us += Math.min(50000, (performance.now() - report.at) * 1000);
+      // Between the worklet's reports (every 41 ms) the time goes on as the clock does.
+      if (report.playing && !held) us += Math.min(100000, (performance.now() - report.at) * 1000);
       return Math.min(us, sentEndUs);
     }
     return held ? wallBaseUs : wallBaseUs + (performance.now() - wallBaseAt) * 1000;
