@@ -205,27 +205,38 @@
     $('timeline').setAttribute('aria-valuemax', String(Math.round(status.totalUs / 1e6)));
     for (const id of ['play', 'back', 'next', 'share']) $(id).disabled = false;
     $('timeline').removeAttribute('aria-disabled');
-    drawn = '';
+    drawn = null;
+    drawnWords = '';
     drawTime();
   }
   let dragUs = null;
-  let drawn = '';
+  let drawn = null;        // the knob's place drawn, in device pixels
+  let drawnWords = '';
   function drawTime() {
     // Nothing to draw while the controls are away (they are drawn again when they come).
     if (controls.classList.contains('away') && dragUs === null) return;
     const total = status.totalUs;
     const us = dragUs ?? status.shownUs;
     const name = dragUs !== null ? sceneAt(dragUs) : status.scene;
-    $('time').textContent = total ? `${clock(us)} / ${clock(total)}` : clock(us);
-    $('scene-name').textContent = (name || '').replace(/_/g, ' ');
+    // Only what changes is set: the words once a second, the knob when it moves a device pixel
+    // (its width read before anything is set, so that nothing is laid out twice).
+    const width = total ? timeline.clientWidth * (window.devicePixelRatio || 1) : 0;
+    const words = `${total ? `${clock(us)} / ${clock(total)}` : clock(us)}\n${(name || '').replace(/_/g, ' ')}`;
+    if (words !== drawnWords) {
+      drawnWords = words;
+      [$('time').textContent, $('scene-name').textContent] = words.split('\n');
+      if (total) {
+        timeline.setAttribute('aria-valuenow', String(Math.round(us / 1e6)));
+        timeline.setAttribute('aria-valuetext', `${clock(us)} of ${clock(total)}${name ? `, ${name.replace(/_/g, ' ')}` : ''}`);
+      }
+    }
     if (!total) return;
-    const part = `${Math.min(100, (100 * us) / total).toFixed(2)}%`;
-    if (part === drawn) return;
-    drawn = part;
-    $('timeline-done').style.width = part;
-    $('timeline-knob').style.left = part;
-    timeline.setAttribute('aria-valuenow', String(Math.round(us / 1e6)));
-    timeline.setAttribute('aria-valuetext', `${clock(us)} of ${clock(total)}${name ? `, ${name.replace(/_/g, ' ')}` : ''}`);
+    const part = Math.min(1, us / total);
+    const pixels = Math.round(part * width);
+    if (pixels === drawn) return;
+    drawn = pixels;
+    $('timeline-done').style.transform = `scaleX(${part})`;
+    $('timeline-knob-track').style.transform = `translateX(${(100 * part).toFixed(3)}%)`;
   }
   function sceneAt(us) {
     if (!show) return '';
