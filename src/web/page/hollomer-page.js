@@ -12,6 +12,7 @@
 (() => {
   const chipRate = 49716;                // the FM chip's own sample rate
   const prebufferFrames = 3000;          // sound queued before playing starts (60 ms)
+  const renderFrames = 1024;             // the worklet's block, where the browser takes the hint (20 ms)
   const controlsRestMs = 3000;           // the controls go when nothing moves for this long
 
   // The page's state, for a person and for tests.
@@ -147,8 +148,8 @@
   controls.addEventListener('focusin', wake);
 
   // --- Sound: one AudioWorklet, made at Start (browsers let a page make sound only after a
-  // person's gesture). It plays in the larger blocks of the 'playback' latency (fewer wake-ups
-  // of the audio threads); the pictures wait for the output's latency, so that each is shown when
+  // person's gesture). It plays in the larger blocks of the 'playback' latency and of its
+  // render size (fewer wake-ups of the audio threads, fewer calls of the worklet); the pictures wait for the output's latency, so that each is shown when
   // its sound comes out of the speakers.
   let audio = null;
   const outputLatencyUs = () => (audio ? 1e6 * ((audio.context.baseLatency || 0) + (audio.context.outputLatency || 0)) : 0);
@@ -156,7 +157,7 @@
   async function prepareAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass || !window.AudioWorkletNode) throw new Error('this browser has no Web Audio worklets');
-    const context = new AudioContextClass({ sampleRate: chipRate, latencyHint: 'playback' });
+    const context = new AudioContextClass({ sampleRate: chipRate, latencyHint: 'playback', renderSizeHint: renderFrames });
     await context.audioWorklet.addModule('hollomer-worklet.js');
     const node = new AudioWorkletNode(context, 'hollomer-sound', {
       numberOfInputs: 0, outputChannelCount: [2], processorOptions: { prebufferFrames },

@@ -5,8 +5,9 @@
 // (the run's emulated time of the first frame), frames, gain, fm (interleaved stereo floats: the
 // run's sound, the FM chip's and the General MIDI synthesizer's mixed; or null for a span
 // without sound) }. The worklet plays them at the context's rate (the FM chip's own, 49,716 Hz),
-// and tells the worker every 16 render quanta (41 ms) which moment of the run is heard now (and
-// the page every 64):
+// in render quanta of 1,024 frames where the browser takes the page's hint (else its own 128),
+// and tells the worker every 2,048 frames (41 ms) which moment of the run is heard now (and the
+// page every 8,192):
 // { generation, heardUs (null before the time line's first span), played, underruns, playing,
 // gain (the level played at), peak (the loudest sample since the last report) }.
 //
@@ -31,7 +32,9 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.ended = false;
     this.generation = 0;
     this.heardUs = null;
-    this.quanta = 0;
+    this.sinceReport = 0;      // frames played since the worker heard last
+    this.sincePageReport = 0;  // and the page
+    this.sinceWaiting = 0;
     this.runPort = null;
     this.gain = 1;
     this.peak = 0;
@@ -112,15 +115,24 @@ class SoundPlayer extends AudioWorkletProcessor {
       right.fill(0, i);
     }
     this.peak = peak;
-    // The worker, which paces the run (and reckons the time between), hears every 16 quanta
-    // (41 ms); the page, which only tells, every 64 (0.16 s).
-    ++this.quanta;
-    const waiting = !this.playing && !this.held && this.queued > 0 && this.quanta % 2 === 0;
-    if (this.quanta % 16 === 0 || waiting) {
+    // The worker, which paces the run (and reckons the time between), hears every 2,048 frames
+    // (41 ms), and every 256 while the prebuffer gathers; the page, which only tells, every
+    // 8,192 (0.16 s).
+    this.sinceReport += n;
+    this.sincePageReport += n;
+    this.sinceWaiting += n;
+    let waiting = false;
+    if (!this.playing && !this.held && this.queued > 0 && this.sinceWaiting >= 256) {
+      waiting = true;
+      this.sinceWaiting = 0;
+    }
+    if (this.sinceReport >= 2048 || waiting) {
+      this.sinceReport = 0;
       const report = { generation: this.generation, heardUs: this.heardUs, played: this.played,
         underruns: this.underruns, playing: this.playing && !this.held, gain: this.gain, peak: this.peak };
       if (this.runPort) this.runPort.postMessage(report);
-      if (this.quanta % 64 === 0 || waiting) {
+      if (this.sincePageReport >= 8192 || waiting) {
+        this.sincePageReport = 0;
         this.port.postMessage(report);
         this.peak = 0;
       }
