@@ -187,6 +187,10 @@ VsyncMode run_speed_test() {
     return VsyncMode::never;
 }
 
+bool configuration_screen_shown(std::string_view prepared) {
+    return !usage_requested(prepared) && !present(prepared, "-noconfig");
+}
+
 void choose_options() {
     const std::string line = prepare_command_line(command_tail());
 
@@ -207,7 +211,7 @@ void choose_options() {
 
     VsyncMode vsync = vsync_from_command_line(line);
 
-    if (present(line, "-noconfig")) clear_screen();
+    if (!configuration_screen_shown(line)) clear_screen();
     else run_config_screen(device, vsync, oldskool);
 
     DemoOptions options;

@@ -26,6 +26,10 @@ void print_usage();
 // True when the prepared command line asks for the usage text ("?" or "-h" anywhere).
 bool usage_requested(std::string_view prepared);
 
+// True when the demo shows its configuration screen, which waits for keys (no "-noconfig",
+// no usage text).
+bool configuration_screen_shown(std::string_view prepared);
+
 // How the demo reads one word of its command tail: as one of its options, as a longer word
 // holding one (the demo finds its options anywhere in the line, so "-sb:zz" chooses the Sound
 // Blaster and "-hello" the usage text), or not at all.

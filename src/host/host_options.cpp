@@ -13,6 +13,7 @@
 #include "driver/demo.h"
 #include "host/run/closest_name.h"
 #include "host/run/key_script.h"
+#include "host/viewer/wrapped_lines.h"
 
 namespace hollomer {
 namespace {
@@ -98,7 +99,7 @@ const std::vector<OptionSpec>& option_specs() {
              return true;
          },
          key_list_error},
-        {"scale", true, "N", "window scale factor (whole 4:3 steps: 1 is 320x240)",
+        {"scale", true, "1..16", "window scale factor (whole 4:3 steps: 1 is 320x240)",
          [](HostOptions& o, std::string_view v) {
              int64_t n = 0;
              if (!parse_int(v, n) || n < 1 || n > 16) return false;
@@ -170,7 +171,7 @@ const std::vector<OptionSpec>& option_specs() {
          [](HostOptions& o, std::string_view v) { o.video = std::string(v); return !v.empty(); }},
         {"video-size", true, "WxH", "the video's 4:3 picture size (default 1440x1080)",
          [](HostOptions& o, std::string_view v) { o.video_size = std::string(v); return true; }},
-        {"video-quality", true, "N", "the video codec's CRF: lower is better (default 16; .webm 20)",
+        {"video-quality", true, "0..63", "the video codec's CRF: lower is better (default 16; .webm 20)",
          [](HostOptions& o, std::string_view v) {
              int64_t n = 0;
              if (!parse_int(v, n) || n < 0 || n > 63) return false;
@@ -179,6 +180,8 @@ const std::vector<OptionSpec>& option_specs() {
          }},
         {"video-lossless", false, "", "video frames exactly as the display's pixels, scaled (RGB)",
          [](HostOptions& o, std::string_view) { o.video_lossless = true; return true; }},
+        {"video-fps", true, "RATE", "the video's frames a second, up to the display's 70.086 (default)",
+         [](HostOptions& o, std::string_view v) { o.video_fps = std::string(v); return true; }},
     };
     return specs;
 }
@@ -188,13 +191,15 @@ const std::vector<OptionSpec>& option_specs() {
 void check_video_options(ParsedCommandLine& result) {
     HostOptions& o = result.host;
     if (!o.video) {
-        if (o.video_quality || o.video_lossless || o.video_size)
-            result.errors.push_back("--video-size, --video-quality and --video-lossless need --video=FILE");
+        if (o.video_quality || o.video_lossless || o.video_size || o.video_fps)
+            result.errors.push_back(
+                "--video-size, --video-quality, --video-lossless and --video-fps need --video=FILE");
         return;
     }
     std::string error;
     if (o.video_size && !parse_video_size(*o.video_size, o.video_width, o.video_height, error))
         result.errors.push_back(error);
+    if (o.video_fps && !parse_video_frame_rate(*o.video_fps, o.video_rate, error)) result.errors.push_back(error);
     const auto container = video_container_for(*o.video);
     if (!container) {
         result.errors.push_back("--video: " + *o.video + " does not end in .mp4, .mkv or .webm");
@@ -235,6 +240,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                 if (spec.takes_value) {
                     if (eq != std::string_view::npos) {
                         value = body.substr(eq + 1);
+                    } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                        // The next word, as GNU programs take it; a demo option (-noconfig) or
+                        // another host option is none.
+                        value = argv[++i];
                     } else {
                         result.errors.push_back("--" + std::string(name) + " needs a value (" +
                                                 std::string(spec.value_name) + ")");
@@ -299,14 +308,15 @@ std::vector<std::string> unknown_demo_word_lines(const std::string& tail) {
     return lines;
 }
 
+// Where the options' descriptions start in --help.
+constexpr int help_column = 28;
+
 std::string host_options_help() {
     std::string text = "Host options:\n";
     for (const auto& spec : option_specs()) {
         std::string left = "  --" + std::string(spec.name);
         if (spec.takes_value) left += "=" + std::string(spec.value_name);
-        if (left.size() < 28) left.resize(28, ' ');
-        else left += "  ";
-        text += left + std::string(spec.help) + "\n";
+        text += help_entry(left, spec.help, help_column, help_width);
     }
     return text;
 }

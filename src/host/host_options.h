@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/capture/video_settings.h"
 #include "host/viewer/seek_target.h"
 
 namespace hollomer {
@@ -58,6 +59,8 @@ struct HostOptions {
     int video_height = 1080;
     std::optional<int> video_quality;
     bool video_lossless = false;
+    std::optional<std::string> video_fps;   // as given; checked into video_rate
+    VideoFrameRate video_rate;
 };
 
 struct ParsedCommandLine {

@@ -81,6 +81,16 @@ bool choose_target(const std::string& name, bool stream_allowed, Target& target,
     return true;
 }
 
+// A file that cannot be made for want of its directory: one that is not there, or one that is
+// and takes no new files (/proc, /sys).
+std::string missing_directory_reason(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "its directory " + dir + " takes no new files";
+    return "its directory does not exist";
+}
+
 // The .part file beside target: a regular one left by a killed run is removed first, and
 // anything else of that name is not ours to touch. Made anew (O_EXCL), so that nothing put
 // there meanwhile is followed or truncated. Returns the descriptor, or -1 with reason.
@@ -98,7 +108,7 @@ int create_part(const std::string& part, std::string& reason) {
     }
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        reason = errno == ENOENT ? std::string("its directory does not exist")
+        reason = errno == ENOENT ? missing_directory_reason(part)
                  : errno == EEXIST ? part + " is in the way"
                                    : plain_system_reason(errno);
     return fd;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "host/capture/encoder_tuning.h"
+#include "host/run_outputs.h"
 #include "host/data_directory.h"
 
 namespace hollomer {
@@ -81,6 +83,21 @@ bool archive_usable(const DemoDirectory& directory) {
     const std::vector<std::string> faults = demo_archive_faults(directory);
     for (const std::string& line : faults) std::cerr << "hollomer: " << line << "\n";
     return faults.empty();
+}
+
+bool video_fits_in_memory(const HostOptions& options) {
+    if (!options.video) return true;
+    const std::string refusal = video_memory_refusal(video_settings(options), machine_memory_bytes());
+    if (refusal.empty()) return true;
+    std::cerr << "hollomer: " << refusal << "\n";
+    return false;
+}
+
+bool headless_run_has_keys(const ParsedCommandLine& command_line) {
+    if (command_line.host.keys || !configuration_screen_shown(prepare_command_line(command_line.tail))) return true;
+    std::cerr << "hollomer: the configuration screen waits for keys, and a headless run has no keyboard "
+                 "(give --keys or -noconfig)\n";
+    return false;
 }
 
 std::optional<MeasuredTimeline> measure_run_timeline(const HostOptions& options, const std::string& tail,

@@ -28,6 +28,13 @@ bool archive_usable(const DemoDirectory& directory);
 // would replace what the run reads.
 bool outputs_apart(const HostOptions& options, const std::string& directory);
 
+// A video whose export would need more memory than the machine has is refused (status 2).
+bool video_fits_in_memory(const HostOptions& options);
+
+// A headless run has no keyboard: one whose demo would wait for keys (the configuration
+// screen) with no --keys to give them is refused before it starts (status 2).
+bool headless_run_has_keys(const ParsedCommandLine& command_line);
+
 // The demo's time line for the run's options and keys (before its show; the configuration
 // screen left at once when no keys are given), from a silent run in virtual time of its own;
 // as far as `enough_at_us` when given. Before the run's own power-on.

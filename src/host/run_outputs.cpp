@@ -13,6 +13,18 @@
 
 namespace hollomer {
 
+VideoSettings video_settings(const HostOptions& options) {
+    VideoSettings settings;
+    settings.path = options.video.value_or("");
+    settings.container = video_container_for(settings.path).value_or(VideoContainer::mp4);
+    settings.width = options.video_width;
+    settings.height = options.video_height;
+    settings.quality = options.video_quality;
+    settings.lossless = options.video_lossless;
+    settings.rate = options.video_rate;
+    return settings;
+}
+
 bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& outputs) {
     if (options.frame_log) {
         std::string error;
@@ -33,15 +45,8 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
         outputs.push_back(std::move(*shots));
     }
     if (options.video) {
-        VideoSettings settings;
-        settings.path = *options.video;
-        settings.container = video_container_for(settings.path).value_or(VideoContainer::mp4);
-        settings.width = options.video_width;
-        settings.height = options.video_height;
-        settings.quality = options.video_quality;
-        settings.lossless = options.video_lossless;
         std::string error;
-        auto video = open_video_output(settings, error);
+        auto video = open_video_output(video_settings(options), error);
         if (!video) {
             std::cerr << "hollomer: " << error << "\n";
             return false;
@@ -52,10 +57,11 @@ bool open_display_outputs(const HostOptions& options, std::vector<RunOutput>& ou
 }
 
 std::shared_ptr<KeyCapture> attach_key_capture(FrontEnd& front_end, std::vector<RunOutput>& outputs,
+                                               std::function<AudioSession*()> audio,
                                                std::function<void(const std::string& line)> say,
                                                std::function<void(const std::string& words)> tell) {
     if (!front_end.capture_keys) return nullptr;
-    KeyCaptureOutput keys = key_capture_output(".", std::move(say), front_end.record_keys);
+    KeyCaptureOutput keys = key_capture_output(".", std::move(audio), std::move(say));
     std::shared_ptr<KeyCapture> capture = keys.capture;
     outputs.push_back(std::move(keys.output));
     front_end.on_screenshot_key = [capture, tell](const Machine& m, int width, int height) {
@@ -64,14 +70,17 @@ std::shared_ptr<KeyCapture> attach_key_capture(FrontEnd& front_end, std::vector<
     };
     if (front_end.record_keys)
         front_end.on_record_key = [capture, tell](const Machine& m) {
-            const bool was_recording = recording(*capture);
+            const std::optional<double> seconds = recording_seconds(*capture);
             toggle_recording(*capture, m);
-            if (!tell || (!was_recording && !recording(*capture))) return;
+            if (!tell || (!seconds && !recording(*capture))) return;
             const std::string file = recording_file(*capture);
-            tell(was_recording ? recording_stopped_words(file) : recording_started_words(file));
+            if (!seconds) tell(recording_started_words(file));
+            else tell(*seconds > 0 ? recording_stopped_words(file) : recording_dropped_words(file));
         };
     return capture;
 }
+
+bool outputs_kept(int status) { return status == 0 || status > 128; }
 
 SoundListener sound_for_outputs(std::vector<RunOutput>& outputs) {
     bool wanted = false;

@@ -53,6 +53,7 @@ struct Session {
 void tell_display_time(Session& s, int64_t retrace, int64_t run_us) {
     if (s.core.catching_up || !s.audio) return;
     const int64_t heard_us = heard_time_us(*s.audio, run_us);
+    audio_session_time(*s.audio, run_us);
     for (auto& output : s.outputs)
         if (output.on_display_time) output.on_display_time(s.m, retrace, heard_us);
 }
@@ -130,6 +131,8 @@ void connect_outputs_and_sound(Session& s) {
     slots.restart_sound = [&s](int64_t left_at_us) { restart_audio_session(*s.audio, left_at_us); };
     slots.sound_arrived = [&s](int64_t now_us) {
         audio_session_caught_up(*s.audio, now_us);
+        for (auto& output : s.outputs)
+            if (output.on_scene_playing && s.core.viewer.scene >= 0) output.on_scene_playing(s.core.last_scene.c_str());
         tell_display_time(s, s.m.clock.retrace_starts_passed, now_us);
     };
     slots.pause_sound = [&s](bool paused) { set_audio_paused(*s.audio, paused); };
@@ -144,12 +147,16 @@ void connect_outputs_and_sound(Session& s) {
 // Returns the exit status: the demo's, or 1 when it ended well but an output could not be
 // written.
 int finish_session(Session& s, AudioSession& audio, int status) {
-    bool files_complete = finish_audio_session(audio, s.problems);
+    // The last frames of a video show the display as the run ends.
+    tell_display_time(s, s.m.clock.retrace_starts_passed, s.m.clock.now_us);
+    // A run that failed leaves no new file: what it wrote goes with its outputs.
+    const bool keep = outputs_kept(status);
+    bool files_complete = keep && finish_audio_session(audio, s.problems);
     // The front end gives the terminal back first, so that what follows stays on the screen.
     if (s.front_end) s.front_end->close(s.m, status);
     for (auto& output : s.outputs) {
         const size_t before = s.problems.size();
-        if (output.finish) output.finish(s.problems);
+        if (output.finish && (keep || output.finished_when_run_fails)) output.finish(s.problems);
         if (s.problems.size() != before) files_complete = false;
     }
     const RunReport report = run_report(s.core, status);
@@ -206,6 +213,9 @@ int run_session(const ParsedCommandLine& command_line) {
         return 2;
     }
     if (!archive_usable(demo_directory) || !outputs_apart(options, core.directory)) return 1;
+    if (!video_fits_in_memory(options) ||
+        (options.front_end == FrontEndKind::headless && !headless_run_has_keys(command_line)))
+        return 2;
     // A time for --start is checked against the demo's length: a run of its own, silent and
     // in virtual time, as far as that time (all of it where the viewer is to see where we are).
     std::optional<SeekTarget> start = options.start;
@@ -226,6 +236,7 @@ int run_session(const ParsedCommandLine& command_line) {
     if (choice.failed) return 1;
     s.front_end = std::move(choice.front_end);
     s.headless = !s.front_end;
+    if (s.headless && !headless_run_has_keys(command_line)) return 2;
     core.real_time = !s.headless;
     core.keyboard = !s.headless;
     // A front end that shows where we are has the demo's time line.
@@ -237,7 +248,7 @@ int run_session(const ParsedCommandLine& command_line) {
     }
     if (s.front_end) {
         s.capture = attach_key_capture(
-            *s.front_end, s.outputs, [&s](const std::string& line) { notice(s, line); },
+            *s.front_end, s.outputs, [&s] { return s.audio; }, [&s](const std::string& line) { notice(s, line); },
             [&s](const std::string& words) { flash_status(s.core.viewer, words); });
         connect_front_end(s);
     }

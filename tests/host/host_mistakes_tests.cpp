@@ -67,6 +67,44 @@ TEST(HostMistakes, UnknownHostOptionsAreRefusedWithTheClosestOneSuggested) {
     }
 }
 
+// An option's value may also be the next word, as GNU programs take it (and as bash completion
+// offers it); a next word that is a demo option or another host option is no value.
+TEST(HostMistakes, AValueMayBeTheNextWord) {
+    struct Case {
+        std::vector<const char*> words;
+        std::string error;     // "" for none
+        std::string tail;
+    };
+    const Case cases[] = {
+        {{"--volume", "50", "-noconfig"}, "", "-noconfig"},
+        {{"--start", "plasma_greetings"}, "", ""},
+        {{"--keys", "enter,esc", "-sb"}, "", "-sb"},
+        {{"--volume", "500"}, "--volume: bad value '500' (0..100)", ""},
+        {{"--wav", "-noconfig"}, "--wav needs a value (FILE)", "-noconfig"},
+        {{"--frame-log", "--headless"}, "--frame-log needs a value (FILE)", ""},
+        {{"--dir", "/tmp", "-noconfig"}, "", "-noconfig"},
+        {{"-noconfig", "--volume"}, "--volume needs a value (0..100)", "-noconfig"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"hollomer"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(std::string(c.words[0]) + " " + c.words[1]);
+        const ParsedCommandLine parsed = parse_command_line(static_cast<int>(argv.size()), argv.data());
+        if (c.error.empty()) {
+            EXPECT_TRUE(parsed.errors.empty()) << parsed.errors[0];
+        } else {
+            ASSERT_EQ(parsed.errors.size(), 1u);
+            EXPECT_EQ(parsed.errors[0], c.error);
+        }
+        EXPECT_EQ(parsed.tail, c.tail);
+    }
+    const char* argv[] = {"hollomer", "--volume", "50", "--start", "PLASMA_GREETINGS", "--keys", "enter"};
+    const ParsedCommandLine parsed = parse_command_line(7, argv);
+    EXPECT_EQ(parsed.host.volume, 50);
+    EXPECT_TRUE(parsed.host.start.has_value());
+    EXPECT_EQ(parsed.host.keys, "enter");
+}
+
 // --start and --keys values that cannot be played: one line, with the name that was meant
 // and the names there are, and status 2 as for any other bad option.
 TEST(HostMistakes, StartAndKeyValuesAreRefusedWithWhatTheyCouldBe) {
@@ -305,6 +343,8 @@ const std::vector<Existing>& refused_outputs() {
          "it is a symbolic link to a file that does not exist"},
         {"in a missing directory", [](const testing::TempDir& d) { return d.file("none/out.png"); },
          "its directory does not exist"},
+        {"in a directory that takes no files", [](const testing::TempDir&) { return std::string("/proc/out.bin"); },
+         "its directory /proc takes no new files"},
     };
     return cases;
 }
@@ -362,6 +402,39 @@ TEST(HostMistakes, ARunThatCannotStartLeavesEveryOutputAsItWas) {
             EXPECT_EQ(testing::read_text_file(dir.file(name)), "old") << name;
             EXPECT_FALSE(testing::path_exists(dir.file(name) + ".part")) << name;
         }
+    }
+}
+
+// A run that fails (status 2: the keys it needs are not there) leaves no new output file and
+// every existing one as it was; a headless run whose configuration screen would wait for keys
+// it has not got is refused before it starts.
+TEST(HostMistakes, ARunThatFailsLeavesNoNewFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"headless without --keys", {"--headless"}, "the configuration screen waits for keys, and a headless run has no keyboard"},
+        {"a video without --keys", {"--video=v.mkv", "--video-size=320x240"}, "a headless run has no keyboard"},
+        {"keys that run out", {"--headless", "--keys=down,down"}, "--keys gives no more keys"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const std::string demo = testing::built_or_small_demo(dir);
+        with_contents(dir, "f.log", 0644);
+        std::vector<std::string> args = {"--dir=" + demo, "--frame-log=" + dir.file("f.log"),
+                                         "--wav=" + dir.file("new.wav")};
+        for (const std::string& arg : c.args)
+            args.push_back(arg.starts_with("--video=") ? "--video=" + dir.file(arg.substr(8)) : arg);
+        const Outcome run = run_capturing(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(testing::read_text_file(dir.file("f.log")), "old");
+        for (const char* name : {"new.wav", "v.mkv", "f.log.part", "new.wav.part", "v.mkv.part"})
+            EXPECT_FALSE(testing::path_exists(dir.file(name))) << name;
     }
 }
 

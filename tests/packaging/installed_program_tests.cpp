@@ -79,13 +79,11 @@ HelpLists help_lists(const Program& p) {
         lists.options.insert(with_value + "=");
     }
     const std::regex demo_line(R"(^(-[a-z0-9]+)(?: or (-[a-z0-9]+))?)");
-    const std::regex archive_command(R"(^  ([a-z]+) [A-Z])");
-    const std::regex song_command("^(?:usage: |       )hollomer-song ([a-z]+) ");
+    const std::regex tool_command(R"(^  ([a-z]+) [A-Z])");
     for (const std::string& line : lines_of(help)) {
         std::smatch m;
         if (std::regex_search(line, m, demo_line)) lists.demo_words.insert(m[1].str());
-        if (std::regex_search(line, m, archive_command) || std::regex_search(line, m, song_command))
-            lists.commands.insert(m[1].str());
+        if (std::regex_search(line, m, tool_command)) lists.commands.insert(m[1].str());
     }
     return lists;
 }
@@ -102,6 +100,21 @@ std::vector<std::string> page_tags(const std::string& page_source) {
         tags.push_back(tag);
     }
     return tags;
+}
+
+// --help reads in a terminal of 80 columns: no line wraps there (the demo's own usage screen,
+// after "The demo's own options:", is the demo's text and is 80 columns wide, as on DOS).
+TEST(InstalledProgram, HelpFitsAnEightyColumnTerminal) {
+    for (const Program& p : programs()) {
+        const std::string help = command_output(q(p.built) + " --help");
+        ASSERT_FALSE(help.empty()) << p.name;
+        int line_number = 0;
+        for (const std::string& line : lines_of(help)) {
+            ++line_number;
+            if (line == "The demo's own options:") break;
+            EXPECT_LE(line.size(), 79u) << p.name << " --help, line " << line_number << ": " << line;
+        }
+    }
 }
 
 TEST(InstalledProgram, ManualPagesDefineEveryOptionAndCommandOfTheHelp) {
@@ -222,7 +235,8 @@ TEST(InstalledProgram, BashCompletionOffersTheKeysTheHelpNames) {
     const std::string help = command_output(q(build_dir + "/hollomer") + " --help");
     const std::set<std::string> offered = completion_set("hollomer", "hollomer --keys=");
     size_t named = 0;
-    const std::regex key_line(R"(^  \S.*\[([a-z0-9+ -]+)\]$)");
+    // (A row's names end its last line, or stand on a line of their own under its words.)
+    const std::regex key_line(R"(^  .*\[([a-z0-9+ -]+)\]$)");
     for (const std::string& line : lines_of(help)) {
         std::smatch names;
         if (!std::regex_search(line, names, key_line)) continue;
@@ -275,6 +289,12 @@ TEST(InstalledProgram, AFreshPrefixHoldsEverythingAndTheProgramFindsItsArchiveTh
                                              " ? 2>&1; echo \"status $?\"");
     EXPECT_NE(usage.find("-noconfig"), std::string::npos) << usage;
     EXPECT_TRUE(usage.ends_with("status 0\n")) << usage;
+    // Its video module is found in the prefix's library folder: a video made from there.
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix.file(HOLLOMER_MODULE_SUBDIR "/hollomer-video.so")));
+    const std::string video = command_output("cd " + q(elsewhere.path()) + " && " + q(prefix.file("bin/hollomer")) +
+                                             " --video=v.mkv --video-size=320x240 --keys=esc 2>&1; echo \"status $?\"");
+    EXPECT_TRUE(video.ends_with("status 0\n")) << video;
+    EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere.file("v.mkv")));
     // The manual is found under the prefix and names the data directory.
     const std::string page = command_output("MANPATH=" + q(prefix.file("share/man")) + " MANWIDTH=80 man hollomer 2>&1");
     EXPECT_NE(page.find("--list-midi-ports"), std::string::npos) << page.substr(0, 400);

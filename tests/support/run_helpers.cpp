@@ -9,10 +9,18 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/capture/video_encoder.h"
 #include "host/host_options.h"
 #include "host/session.h"
 
 namespace hollomer::testing {
+namespace {
+
+// The tests run the program in this process, from the build's tests/ folder: the video module
+// is beside the program, in the build's top directory.
+const bool video_module_found = (set_video_module_directory(HOLLOMER_BUILD_DIR), true);
+
+}  // namespace
 
 int run_hollomer(const std::vector<std::string>& args) {
     std::vector<const char*> argv = {"hollomer"};

@@ -27,6 +27,9 @@ bool open_decoder(AVFormatContext* format, AVMediaType type, Decoder& d, std::st
     const AVCodecParameters* par = format->streams[d.stream]->codecpar;
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     d.context = avcodec_alloc_context3(codec);
+    // The packets' time base, as players give it: the decoder then times what it drops at
+    // the start (an encoder's priming) as a player would.
+    if (d.context) d.context->pkt_timebase = format->streams[d.stream]->time_base;
     if (!codec || avcodec_parameters_to_context(d.context, par) < 0 || avcodec_open2(d.context, codec, nullptr) < 0) {
         error = "cannot open a decoder";
         return false;
@@ -59,15 +62,20 @@ DecodedVideo decode_video(const std::string& path, const std::set<int>& keep_fra
         return v;
     }
     Decoder video, audio;
-    if (avformat_find_stream_info(format, nullptr) < 0 || !open_decoder(format, AVMEDIA_TYPE_VIDEO, video, v.error) ||
-        !open_decoder(format, AVMEDIA_TYPE_AUDIO, audio, v.error)) {
+    if (avformat_find_stream_info(format, nullptr) < 0 || !open_decoder(format, AVMEDIA_TYPE_VIDEO, video, v.error)) {
         avformat_close_input(&format);
         if (v.error.empty()) v.error = "cannot read the streams";
         return v;
     }
+    // A file without sound has no audio stream (audio_codec stays empty).
+    const bool has_audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    if (has_audio && !open_decoder(format, AVMEDIA_TYPE_AUDIO, audio, v.error)) {
+        avformat_close_input(&format);
+        return v;
+    }
     const AVStream* vs = format->streams[video.stream];
     v.video_codec = avcodec_get_name(vs->codecpar->codec_id);
-    v.audio_codec = avcodec_get_name(format->streams[audio.stream]->codecpar->codec_id);
+    if (has_audio) v.audio_codec = avcodec_get_name(format->streams[audio.stream]->codecpar->codec_id);
     v.width = vs->codecpar->width;
     v.height = vs->codecpar->height;
     v.sar_num = vs->sample_aspect_ratio.num ? vs->sample_aspect_ratio.num : vs->codecpar->sample_aspect_ratio.num;
@@ -76,7 +84,11 @@ DecodedVideo decode_video(const std::string& path, const std::set<int>& keep_fra
     v.rate_den = vs->r_frame_rate.den;
     v.time_base_num = vs->time_base.num;
     v.time_base_den = vs->time_base.den;
-    v.sample_rate = format->streams[audio.stream]->codecpar->sample_rate;
+    if (has_audio) {
+        const AVStream* as = format->streams[audio.stream];
+        v.sample_rate = as->codecpar->sample_rate;
+        if (as->duration != AV_NOPTS_VALUE) v.audio_duration_us = av_rescale_q(as->duration, as->time_base, AVRational{1, 1000000});
+    }
 
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
@@ -93,10 +105,18 @@ DecodedVideo decode_video(const std::string& path, const std::set<int>& keep_fra
                 }
                 ++frame_index;
             } else {
+                if (v.audio_samples == 0)
+                    v.audio_start_us = av_rescale_q(frame->best_effort_timestamp, format->streams[audio.stream]->time_base,
+                                                    AVRational{1, 1000000});
                 v.audio_samples += frame->nb_samples;
                 if (keep_audio && frame->format == AV_SAMPLE_FMT_S16) {
                     auto* s = reinterpret_cast<const int16_t*>(frame->data[0]);
                     v.audio.insert(v.audio.end(), s, s + 2 * frame->nb_samples);
+                }
+                if (keep_audio && (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT)) {
+                    const auto* s = reinterpret_cast<const float*>(frame->data[0]);
+                    const int step = frame->format == AV_SAMPLE_FMT_FLT ? 2 : 1;
+                    for (int i = 0; i < frame->nb_samples; ++i) v.audio_left.push_back(s[i * step]);
                 }
             }
             av_frame_unref(frame);
@@ -108,6 +128,7 @@ DecodedVideo decode_video(const std::string& path, const std::set<int>& keep_fra
         av_packet_unref(packet);
     }
     for (Decoder* d : {&video, &audio}) {
+        if (!d->context) continue;
         avcodec_send_packet(d->context, nullptr);
         drain(*d);
     }

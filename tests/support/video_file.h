@@ -22,7 +22,11 @@ struct DecodedVideo {
     std::vector<std::pair<int, int>> frame_sizes;  // every frame's width and height
     int sample_rate = 0;
     int64_t audio_samples = 0;                     // per channel, all decoded
+    int64_t audio_start_us = 0;                    // the first decoded sample's time
+    int64_t audio_duration_us = 0;                 // as the container gives it (an encoder's
+                                                   // padding left out)
     std::vector<int16_t> audio;                    // interleaved stereo, when asked for (16-bit files)
+    std::vector<float> audio_left;                 // the left channel, when asked for (float files)
 };
 
 // keep_frames: indexes of the frames to return as RGB24 (in the order given by the set).

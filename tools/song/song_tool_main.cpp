@@ -26,19 +26,23 @@ namespace {
 using namespace hollomer;
 
 constexpr const char* usage =
-    "usage: hollomer-song compile SONG.song OUT.FMT      song source to the demo's format\n"
-    "       hollomer-song decompile IN.FMT OUT.song      the reverse (checks the round trip)\n"
-    "       hollomer-song wav IN OUT.wav [MASK]          the FM chip's sound, one pass of the song\n"
-    "                                                    (MASK: hex, the channels kept; default FF)\n"
-    "       hollomer-song midi IN OUT.mid [OUT.wav]      the MPU-401's bytes as a Standard MIDI File,\n"
-    "                                                    and the General MIDI synth's sound\n"
-    "       hollomer-song roll IN PREFIX                 piano rolls PREFIX-all.png, PREFIX-chN.png, with\n"
-    "                                                    the scene starts of a -noconfig -vsync3 run\n"
-    "       hollomer-song times IN                       when each order entry starts\n"
-    "       hollomer-song --help | --version\n"
-    "IN is a .song source or an FMT file. OUT.FMT and OUT.song may be - (standard output).\n"
-    "  --frame-log=FILE   roll: the scene starts from this frame log (hollomer --frame-log)\n"
-    "  --archive=FILE     roll: the scene starts of a run of this archive (hollomer --archive)\n";
+    "usage: hollomer-song COMMAND ...\n"
+    "  compile SONG.song OUT.FMT    song source to the demo's format\n"
+    "  decompile IN.FMT OUT.song    the reverse (checks the round trip)\n"
+    "  wav IN OUT.wav [MASK]        the FM chip's sound, one pass of the song\n"
+    "                               (MASK: hex, the channels kept; default FF)\n"
+    "  midi IN OUT.mid [OUT.wav]    the MPU-401's bytes as a Standard MIDI File, and\n"
+    "                               the General MIDI synth's sound\n"
+    "  roll IN PREFIX               piano rolls PREFIX-all.png, PREFIX-chN.png, with\n"
+    "                               the scene starts of a -noconfig -vsync3 run\n"
+    "  times IN                     when each order entry starts\n"
+    "  --help, --version            show this help or the version\n"
+    "IN is a .song source or an FMT file. OUT.FMT and OUT.song may be - (standard\n"
+    "output).\n"
+    "  --frame-log=FILE             roll: the scene starts from this frame log\n"
+    "                               (hollomer --frame-log)\n"
+    "  --archive=FILE               roll: the scene starts of a run of this archive\n"
+    "                               (hollomer --archive)\n";
 
 // 2 with the usage after a mistake in the command line.
 int usage_error(const std::string& what) {

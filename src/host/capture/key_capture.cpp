@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <mutex>
 #include <iostream>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/capture/display_snapshot.h"
@@ -15,21 +18,68 @@
 #include "host/capture/video_picture.h"
 #include "host/capture/video_settings.h"
 #include "host/capture/video_writer.h"
+#include "host/sound/audio_session.h"
 
 namespace hollomer {
+namespace {
+
+struct Recording {
+    VideoWriterPtr writer;
+    std::string path;
+    // The soundtrack, on the tap's thread: the tap's frames are counted from where it started
+    // (when the key came); the recording's begin with its first picture and end with its last.
+    std::mutex sound_mutex;
+    int64_t tap_frames = 0;
+    int64_t first_sample = -1;           // -1 until the first picture is placed
+    int64_t last_sample = INT64_MAX;
+    SoundTapPtr tap;                     // goes first: it feeds the writer
+};
+
+void hear(Recording& r, const float* frames, size_t count) {
+    std::lock_guard lock(r.sound_mutex);
+    const int64_t from = r.tap_frames;
+    r.tap_frames += static_cast<int64_t>(count);
+    // Before the first picture is placed the tap can only have reached its time.
+    if (r.first_sample < 0) return;
+    const int64_t begin = std::max(from, r.first_sample);
+    const int64_t end = std::min(r.tap_frames, r.last_sample);
+    if (end > begin) video_writer_sound(*r.writer, frames + 2 * (begin - from), static_cast<size_t>(end - begin));
+}
+
+// Completes a recording (its sound heard to where it stopped); the line that says how it went.
+// One stopped before its first picture (the key pressed twice quickly, or while a seek was
+// still playing the run again) would be a file no player opens: it is removed instead.
+std::string complete(Recording& r) {
+    if (r.tap) finish_sound_tap(*r.tap);
+    r.tap.reset();
+    if (video_writer_frames(*r.writer) == 0) {
+        r.writer.reset();
+        return r.path + " not kept: it was stopped before its first picture";
+    }
+    const double seconds = video_frame_seconds(video_writer_frames(*r.writer), VideoFrameRate{});
+    std::string error;
+    if (!finish_video_writer(*r.writer, error)) return error;
+    char line[64];
+    std::snprintf(line, sizeof line, " (%.1f s)", seconds);
+    return "recorded " + r.path + line;
+}
+
+}  // namespace
 
 struct KeyCapture {
     std::string dir;
+    std::function<AudioSession*()> audio;
     std::function<void(const std::string& line)> say;
-    // The demo thread starts and stops recordings and gives the frames; the sound comes on its
-    // own thread. Both go through the mutex.
+    // The demo thread starts and stops recordings and gives the frames.
     std::mutex mutex;
-    VideoWriterPtr writer;             // while recording
-    std::string recording_path;
-    bool began = false;                // frame 0 is placed (at the first retrace start)
-    int64_t start_us = 0;              // its heard time
-    int64_t first_sample = -1;         // the soundtrack sample there; -1 until known
-    int64_t samples_heard = 0;         // soundtrack samples (per channel) since heard time 0
+    std::unique_ptr<Recording> recording;
+    std::string last_path;                 // of the recording running, or the last one
+    std::vector<std::thread> completing;   // recordings stopped, being completed
+    std::vector<std::string> completed;    // their lines, to be said on the demo's thread
+
+    ~KeyCapture() {
+        for (auto& t : completing) t.join();
+    }
 };
 
 namespace {
@@ -37,6 +87,11 @@ namespace {
 void say(const KeyCapture& c, const std::string& line) {
     if (c.say) c.say(line);
     else std::cerr << "hollomer: " << line << "\n";
+}
+
+// With the mutex held, on the demo's thread: the lines of the recordings completed.
+void say_completed(KeyCapture& c) {
+    for (const std::string& line : std::exchange(c.completed, {})) say(c, line);
 }
 
 bool exists(const std::string& path) {
@@ -54,56 +109,63 @@ std::string numbered_name(const std::string& dir, const char* extension) {
     }
 }
 
-// With the mutex held.
+// With the mutex held: the recording hears and shows nothing more, and is completed beside the
+// show.
 void stop_recording(KeyCapture& c) {
-    std::string error;
-    const double seconds = static_cast<double>(video_writer_frames(*c.writer)) * video_frame_rate_den /
-                           video_frame_rate_num;
-    if (finish_video_writer(*c.writer, error)) {
-        char line[64];
-        std::snprintf(line, sizeof line, " (%.1f s)", seconds);
-        say(c, "recorded " + c.recording_path + line);
-    } else {
-        say(c, error);
+    std::unique_ptr<Recording> r = std::move(c.recording);
+    if (r->tap) {
+        if (AudioSession* audio = c.audio ? c.audio() : nullptr) detach_sound_tap(*audio, *r->tap);
+        std::lock_guard lock(r->sound_mutex);
+        const double seconds = video_frame_seconds(video_writer_frames(*r->writer), VideoFrameRate{});
+        r->last_sample = std::max<int64_t>(0, r->first_sample) + std::llrint(seconds * video_sample_rate);
     }
-    c.writer.reset();
+    c.completing.emplace_back([&c, r = std::move(r)] {
+        const std::string line = complete(*r);
+        std::lock_guard lock(c.mutex);
+        c.completed.push_back(line);
+    });
+}
+
+void show(KeyCapture& c, const Machine& m, int64_t retrace, int64_t heard_us) {
+    Recording& r = *c.recording;
+    const bool first = !video_writer_began(*r.writer);
+    if (!video_writer_display(*r.writer, m, retrace, heard_us)) {
+        stop_recording(c);
+        return;
+    }
+    if (first && r.tap) {
+        std::lock_guard lock(r.sound_mutex);
+        const int64_t after_tap = std::max<int64_t>(0, heard_us - sound_tap_start_us(*r.tap));
+        r.first_sample = std::llrint(static_cast<double>(after_tap) * video_sample_rate / 1e6);
+    }
 }
 
 }  // namespace
 
-KeyCaptureOutput key_capture_output(const std::string& dir, std::function<void(const std::string& line)> say,
-                                    bool recordings) {
+KeyCaptureOutput key_capture_output(const std::string& dir, std::function<AudioSession*()> audio,
+                                    std::function<void(const std::string& line)> say) {
     auto capture = std::make_shared<KeyCapture>();
     capture->dir = dir;
+    capture->audio = std::move(audio);
     capture->say = std::move(say);
     RunOutput out;
     out.on_display_time = [c = capture](const Machine& m, int64_t retrace, int64_t heard_us) {
         std::lock_guard lock(c->mutex);
-        if (!c->writer) return;
-        if (!c->began) {
-            c->began = true;
-            c->start_us = heard_us;
-            // The sample at or just after that moment: sample k sounds at k / 48,000 s.
-            c->first_sample = (heard_us * video_sample_rate + 999999) / 1000000;
-        }
-        while (video_frame_due(video_writer_frames(*c->writer), heard_us - c->start_us))
-            if (!video_writer_frame(*c->writer, m, retrace)) {
-                stop_recording(*c);
-                return;
-            }
-    };
-    if (recordings) out.on_sound = [c = capture](const float* frames, size_t count) {
-        std::lock_guard lock(c->mutex);
-        const int64_t first = c->samples_heard;
-        c->samples_heard += static_cast<int64_t>(count);
-        if (!c->writer || c->first_sample < 0 || c->samples_heard <= c->first_sample) return;
-        const int64_t skip = std::max<int64_t>(0, c->first_sample - first);
-        video_writer_sound(*c->writer, frames + 2 * skip, count - static_cast<size_t>(skip));
+        if (c->recording) show(*c, m, retrace, heard_us);
+        say_completed(*c);
     };
     out.finish = [c = capture](std::vector<std::string>&) {
+        std::vector<std::thread> completing;
+        {
+            std::lock_guard lock(c->mutex);
+            if (c->recording) stop_recording(*c);
+            completing = std::exchange(c->completing, {});
+        }
+        for (auto& t : completing) t.join();
         std::lock_guard lock(c->mutex);
-        if (c->writer) stop_recording(*c);
+        say_completed(*c);
     };
+    out.finished_when_run_fails = true;
     return {std::move(out), capture};
 }
 
@@ -129,38 +191,41 @@ std::string capture_screenshot(KeyCapture& c, const Machine& m, int width, int h
 
 void toggle_recording(KeyCapture& c, const Machine&) {
     std::lock_guard lock(c.mutex);
-    if (c.writer) {
+    if (c.recording) {
         stop_recording(c);
         return;
     }
+    auto r = std::make_unique<Recording>();
     VideoSettings settings;
     settings.path = numbered_name(c.dir, "mp4");
     std::string error;
-    c.writer = start_video_writer(settings, error);
-    if (!c.writer) {
+    r->writer = start_video_writer(settings, error);
+    if (!r->writer) {
         say(c, error);
         return;
     }
-    c.recording_path = settings.path;
-    c.began = false;
-    c.first_sample = -1;
+    r->path = settings.path;
+    c.last_path = settings.path;
+    if (AudioSession* audio = c.audio ? c.audio() : nullptr)
+        r->tap = start_sound_tap(*audio, [raw = r.get()](const float* frames, size_t count) { hear(*raw, frames, count); });
+    c.recording = std::move(r);
     say(c, "recording " + settings.path + " (the same key stops)");
 }
 
 bool recording(const KeyCapture& c) {
     std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
-    return c.writer != nullptr;
+    return c.recording != nullptr;
 }
 
 std::string recording_file(const KeyCapture& c) {
     std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
-    return c.recording_path;
+    return c.last_path;
 }
 
 std::optional<double> recording_seconds(const KeyCapture& c) {
     std::lock_guard lock(const_cast<KeyCapture&>(c).mutex);
-    if (!c.writer) return std::nullopt;
-    return static_cast<double>(video_writer_frames(*c.writer)) * video_frame_rate_den / video_frame_rate_num;
+    if (!c.recording) return std::nullopt;
+    return video_frame_seconds(video_writer_frames(*c.recording->writer), VideoFrameRate{});
 }
 
 }  // namespace hollomer

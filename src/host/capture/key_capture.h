@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots and recordings asked for by keys while the demo plays (the window's Ctrl+F5 and
-// Ctrl+Alt+F5): numbered files in the current directory, hollomer-0001.png, hollomer-0001.mp4
-// and so on, each said in one line on standard error.
+// Ctrl+Shift+F5, or Ctrl+Alt+F5 where the desktop passes it on): numbered files in the current
+// directory, hollomer-0001.png, hollomer-0001.mp4 and so on, each said in one line on
+// standard error.
 //
 // A recording is the video export's format at its default size, of what is shown from the
-// next retrace on, with the soundtrack from the same moment. The sound of its last moments may
-// still be on its way when it stops (it is made on its own thread, up to the last sound
-// event): it ends a little before the pictures.
+// next retrace on, with the soundtrack from the same moment (the WAV file's sound, made for
+// the recording by a renderer of its own, so that it is there without an audio device too),
+// until the key comes again or the run ends. It is completed on a thread of its own, so that
+// the show goes on at once.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,7 @@
 
 namespace hollomer {
 
+struct AudioSession;
 struct KeyCapture;
 
 struct KeyCaptureOutput {
@@ -27,11 +30,12 @@ struct KeyCaptureOutput {
     std::shared_ptr<KeyCapture> capture;
 };
 
-// dir: where the files go ("." for the current directory); say: where the lines about them go
-// (standard error when not given). Without recordings the output takes no soundtrack.
-KeyCaptureOutput key_capture_output(const std::string& dir = ".",
-                                    std::function<void(const std::string& line)> say = nullptr,
-                                    bool recordings = true);
+// dir: where the files go ("." for the current directory). audio: the run's sound, for the
+// recordings' soundtrack (read when a recording starts; nullptr: recordings without sound).
+// say: where the lines about the files go (standard error when not given), always on the
+// demo's thread (a recording completed beside the show is said at the next retrace).
+KeyCaptureOutput key_capture_output(const std::string& dir = ".", std::function<AudioSession*()> audio = nullptr,
+                                    std::function<void(const std::string& line)> say = nullptr);
 
 // The picture as it stands, sharp-scaled to width x height, as hollomer-NNNN.png. Returns the
 // file's name, or "" when it could not be written (said why).

@@ -45,57 +45,69 @@ SharpScaler make_sharp_scaler(int source_width, int source_height, int target_wi
     s.target_height = target_height;
     s.columns = sharp_scale_taps(source_width, target_width);
     s.rows = sharp_scale_taps(source_height, target_height);
-    s.widened.resize(static_cast<size_t>(source_height) * target_width * 3);
+    for (int y = 0; y < target_height; ++y) s.rows_kept = std::max(s.rows_kept, s.rows.offset[y + 1] - s.rows.offset[y]);
     return s;
 }
 
 namespace {
 
-// Across: each source row to the target width, `channels` interleaved values per pixel, kept
-// with 8 fraction bits.
+// Across: source row y to the target width, `channels` interleaved values per pixel, kept with
+// 8 fraction bits.
 template <typename Value>
-void scale_across(SharpScaler& s, const Value* source, int channels, int source_fraction_bits) {
-    const int tw = s.target_width;
-    const size_t row_values = static_cast<size_t>(tw) * channels;
+void scale_row_across(const SharpScaler& s, const Value* source, int channels, int source_fraction_bits, int y,
+                      uint16_t* out) {
     const int drop = scale_weight_bits + source_fraction_bits - 8;
     const uint32_t half = 1u << (drop - 1);
-    for (int y = 0; y < s.source_height; ++y) {
-        const Value* in = source + static_cast<size_t>(y) * s.source_width * channels;
-        uint16_t* out = s.widened.data() + static_cast<size_t>(y) * row_values;
-        for (int x = 0; x < tw; ++x) {
-            const Value* px = in + static_cast<size_t>(s.columns.first[x]) * channels;
-            const uint16_t* w = s.columns.weights.data() + s.columns.offset[x];
-            const int n = s.columns.offset[x + 1] - s.columns.offset[x];
-            for (int c = 0; c < channels; ++c) {
-                uint32_t sum = 0;
-                for (int k = 0; k < n; ++k) sum += uint32_t{w[k]} * px[channels * k + c];
-                out[channels * x + c] = static_cast<uint16_t>((sum + half) >> drop);
-            }
+    const Value* in = source + static_cast<size_t>(y) * s.source_width * channels;
+    for (int x = 0; x < s.target_width; ++x) {
+        const Value* px = in + static_cast<size_t>(s.columns.first[x]) * channels;
+        const uint16_t* w = s.columns.weights.data() + s.columns.offset[x];
+        const int n = s.columns.offset[x + 1] - s.columns.offset[x];
+        for (int c = 0; c < channels; ++c) {
+            uint32_t sum = 0;
+            for (int k = 0; k < n; ++k) sum += uint32_t{w[k]} * px[channels * k + c];
+            out[channels * x + c] = static_cast<uint16_t>((sum + half) >> drop);
         }
     }
 }
 
-// Down: each target row from the widened rows it covers.
-void scale_down(SharpScaler& s, int channels, uint8_t* target, int target_stride) {
+// Down: each target row from the widened rows it covers, each source row widened once as the
+// target rows come to it.
+template <typename Value>
+void scale(SharpScaler& s, const Value* source, int channels, int source_fraction_bits, uint8_t* target,
+           int target_stride) {
     const size_t row_values = static_cast<size_t>(s.target_width) * channels;
+    s.widened.resize(row_values * static_cast<size_t>(s.rows_kept));
+    s.widened_row.assign(static_cast<size_t>(s.rows_kept), -1);
+    auto widened = [&](int row) {
+        const size_t slot = static_cast<size_t>(row % s.rows_kept);
+        uint16_t* values = s.widened.data() + slot * row_values;
+        if (s.widened_row[slot] != row) {
+            scale_row_across(s, source, channels, source_fraction_bits, row, values);
+            s.widened_row[slot] = row;
+        }
+        return values;
+    };
     constexpr int shift = scale_weight_bits + 8;
     constexpr uint32_t half = 1u << (shift - 1);
+    std::vector<const uint16_t*> rows(static_cast<size_t>(s.rows_kept));
     for (int y = 0; y < s.target_height; ++y) {
         uint8_t* out = target + static_cast<ptrdiff_t>(y) * target_stride;
         const uint16_t* w = s.rows.weights.data() + s.rows.offset[y];
         const int n = s.rows.offset[y + 1] - s.rows.offset[y];
-        const uint16_t* a = s.widened.data() + static_cast<size_t>(s.rows.first[y]) * row_values;
+        for (int k = 0; k < n; ++k) rows[static_cast<size_t>(k)] = widened(s.rows.first[y] + k);
+        const uint16_t* a = rows[0];
         if (n == 1) {
             for (size_t i = 0; i < row_values; ++i) out[i] = static_cast<uint8_t>((a[i] + 128u) >> 8);
         } else if (n == 2) {
             const uint32_t w0 = w[0], w1 = w[1];
-            const uint16_t* b = a + row_values;
+            const uint16_t* b = rows[1];
             for (size_t i = 0; i < row_values; ++i)
                 out[i] = static_cast<uint8_t>((w0 * a[i] + w1 * b[i] + half) >> shift);
         } else {
             for (size_t i = 0; i < row_values; ++i) {
                 uint32_t sum = 0;
-                for (int k = 0; k < n; ++k) sum += uint32_t{w[k]} * a[i + static_cast<size_t>(k) * row_values];
+                for (int k = 0; k < n; ++k) sum += uint32_t{w[k]} * rows[k][i];
                 out[i] = static_cast<uint8_t>((sum + half) >> shift);
             }
         }
@@ -106,14 +118,12 @@ void scale_down(SharpScaler& s, int channels, uint8_t* target, int target_stride
 
 void sharp_scale_rgb24(SharpScaler& s, std::span<const uint8_t> source, uint8_t* target, int target_stride) {
     if (source.size() < static_cast<size_t>(s.source_width) * s.source_height * 3) return;
-    scale_across(s, source.data(), 3, 0);
-    scale_down(s, 3, target, target_stride);
+    scale(s, source.data(), 3, 0, target, target_stride);
 }
 
 void sharp_scale_plane(SharpScaler& s, std::span<const uint16_t> source, uint8_t* target, int target_stride) {
     if (source.size() < static_cast<size_t>(s.source_width) * s.source_height) return;
-    scale_across(s, source.data(), 1, 8);
-    scale_down(s, 1, target, target_stride);
+    scale(s, source.data(), 1, 8, target, target_stride);
 }
 
 }  // namespace hollomer

@@ -32,7 +32,11 @@ struct SharpScaler {
     int target_height = 0;
     ScaleTaps columns;
     ScaleTaps rows;
-    std::vector<uint16_t> widened;   // the source rows scaled across, 8 fraction bits
+    // The source rows that the output row being made takes, scaled across (8 fraction bits):
+    // a few rows, each widened once, so that the memory does not grow with the picture.
+    int rows_kept = 0;                 // the most source rows an output row takes
+    std::vector<uint16_t> widened;     // rows_kept rows, source row r in slot r % rows_kept
+    std::vector<int> widened_row;      // the source row each slot holds (-1: none)
 };
 
 SharpScaler make_sharp_scaler(int source_width, int source_height, int target_width, int target_height);

@@ -2,404 +2,151 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/capture/video_encoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <cerrno>
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
 #include <mutex>
-#include <utility>
-#include <vector>
 
 #include "host/output_file.h"
 
 namespace hollomer {
 namespace {
 
-constexpr int audio_channels = 2;
-constexpr int keyframe_interval = 350;        // 5 s: a seek lands at most this far from a key
-constexpr int64_t aac_bit_rate = 192000;
-constexpr int64_t opus_bit_rate = 160000;
-constexpr int variable_audio_frame = 4096;    // for encoders that take any frame size
+constexpr const char* module_name = "hollomer-video.so";
 
-// FFmpeg's own messages are not printed (they would scribble over the progress line and the
-// demo's output); the last error among them is kept to explain a failure code.
-std::mutex library_message_mutex;
-std::string last_library_error;
+std::mutex module_mutex;
 
-void keep_library_errors(void* object, int level, const char* format, va_list args) {
-    if (level > AV_LOG_ERROR) return;
-    char line[512];
-    int prefix = 1;
-    av_log_format_line2(object, level, format, args, line, sizeof line, &prefix);
-    std::string text = line;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    std::lock_guard lock(library_message_mutex);
-    last_library_error = text;
+// Guarded by module_mutex (set from static initialisers too, hence a function's own).
+std::string& extra_module_directory() {
+    static std::string directory;
+    return directory;
 }
 
-std::string av_error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    std::string result = text;
-    std::lock_guard lock(library_message_mutex);
-    if (!last_library_error.empty()) result += " (" + std::exchange(last_library_error, {}) + ")";
-    return result;
+std::string executable_directory() {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    const std::string path(exe, static_cast<size_t>(n));
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-const char* container_format_name(VideoContainer c) {
-    switch (c) {
-        case VideoContainer::mp4: return "mp4";
-        case VideoContainer::mkv: return "matroska";
-        case VideoContainer::webm: return "webm";
+// The module's table, checked: from a module of this build only.
+const VideoEncoderApi* load_module(const std::string& path, std::string& why) {
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        why = ::dlerror();
+        return nullptr;
     }
-    return "mp4";
-}
-
-const char* container_extension(VideoContainer c) {
-    switch (c) {
-        case VideoContainer::mp4: return ".mp4";
-        case VideoContainer::mkv: return ".mkv";
-        case VideoContainer::webm: return ".webm";
+    // Never closed: FFmpeg's libraries keep threads and state of their own.
+    auto entry = reinterpret_cast<VideoEncoderEntry>(::dlsym(handle, video_encoder_entry));
+    const VideoEncoderApi* api = entry ? entry() : nullptr;
+    if (!api || std::string(api->build) != video_encoder_build) {
+        why = path + " is from another build of hollomer (" + (api ? api->build : "no entry point") +
+              "; this is " + video_encoder_build + ")";
+        return nullptr;
     }
-    return "";
+    return api;
 }
-
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
 }  // namespace
 
-void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
+std::vector<std::string> video_module_paths() {
+    std::vector<std::string> paths;
+    {
+        std::lock_guard lock(module_mutex);
+        if (!extra_module_directory().empty()) paths.push_back(extra_module_directory() + "/" + module_name);
+    }
+    if (const std::string exe_dir = executable_directory(); !exe_dir.empty()) {
+        paths.push_back(exe_dir + "/" + module_name);
+        paths.push_back(exe_dir + "/" + HOLLOMER_MODULE_DIR_FROM_BIN + "/" + module_name);
+    }
+    paths.push_back(std::string(HOLLOMER_MODULE_DIR) + "/" + module_name);
+    return paths;
+}
+
+void set_video_module_directory(const std::string& directory) {
+    std::lock_guard lock(module_mutex);
+    extra_module_directory() = directory;
+}
+
+const VideoEncoderApi* video_encoder_api(std::string& error) {
+    static std::mutex load_mutex;
+    static const VideoEncoderApi* loaded = nullptr;
+    std::lock_guard lock(load_mutex);
+    if (loaded) return loaded;
+    std::string tried;
+    for (const std::string& path : video_module_paths()) {
+        if (::access(path.c_str(), F_OK) != 0) {
+            tried += (tried.empty() ? "" : ", ") + path;
+            continue;
+        }
+        std::string why;
+        loaded = load_module(path, why);
+        if (loaded) return loaded;
+        error = "cannot load the video encoder: " + why;
+        return nullptr;
+    }
+    error = std::string("the video encoder ") + module_name + " is not installed (looked for " + tried + ")";
+    return nullptr;
+}
 
 struct VideoEncoder {
-    VideoSettings settings;
-    OutputFile file;                        // FILE.part until complete
-    AVFormatContext* format = nullptr;
-    CodecContextPtr video;
-    CodecContextPtr audio;
-    AVStream* video_stream = nullptr;
-    AVStream* audio_stream = nullptr;
-    PacketPtr packet;
-    FramePtr audio_frame;
-    std::vector<int16_t> audio_pending;    // interleaved samples not yet a whole encoder frame
-    int64_t audio_samples_sent = 0;
-    int64_t audio_pts_offset = 0;           // see open_audio_codec
-    bool file_open = false;
+    const VideoEncoderApi* api = nullptr;
+    EncodedVideoFile* file = nullptr;
+    OutputFile output;                  // FILE.part until complete
 };
 
 void VideoEncoderDeleter::operator()(VideoEncoder* e) const {
-    if (e->format) {
-        if (e->file_open) avio_closep(&e->format->pb);
-        avformat_free_context(e->format);
-    }
+    if (e->file) e->api->close(e->file);
     delete e;   // an unfinished file's .part goes with it
 }
 
-namespace {
-
-bool open_video_codec(VideoEncoder& e, const AVCodec* codec, std::string& error) {
-    const VideoSettings& s = e.settings;
-    e.video.reset(avcodec_alloc_context3(codec));
-    AVCodecContext* c = e.video.get();
-    c->width = s.width;
-    c->height = s.height;
-    c->time_base = AVRational{video_frame_rate_den, video_frame_rate_num};
-    c->framerate = AVRational{video_frame_rate_num, video_frame_rate_den};
-    c->sample_aspect_ratio = AVRational{1, 1};
-    c->gop_size = keyframe_interval;
-    c->thread_count = video_encoder_threads;
-    const bool rgb = s.lossless;
-    if (codec->id == AV_CODEC_ID_H264 && rgb) c->pix_fmt = AV_PIX_FMT_RGB24;
-    else if (rgb) c->pix_fmt = AV_PIX_FMT_GBRP;
-    else c->pix_fmt = AV_PIX_FMT_YUV420P;
-    // The display's colours are sRGB, whose primaries are BT.709's; YUV frames carry the
-    // transfer curve that HD players expect, RGB frames the display's own.
-    if (rgb) {
-        c->colorspace = AVCOL_SPC_RGB;
-        c->color_range = AVCOL_RANGE_JPEG;
-        c->color_trc = AVCOL_TRC_IEC61966_2_1;
-    } else {
-        c->colorspace = AVCOL_SPC_BT709;
-        c->color_range = AVCOL_RANGE_MPEG;
-        c->color_trc = AVCOL_TRC_BT709;
-        c->chroma_sample_location = AVCHROMA_LOC_CENTER;   // the painter averages 2x2 blocks
-    }
-    c->color_primaries = AVCOL_PRI_BT709;
-    if (e.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-
-    const int quality = s.quality.value_or(video_quality_range(s.container).default_value);
-    AVDictionary* options = nullptr;
-    if (codec->id == AV_CODEC_ID_H264) {
-        av_dict_set(&options, "preset", "veryfast", 0);
-        if (s.lossless) av_dict_set(&options, "qp", "0", 0);
-        else av_dict_set_int(&options, "crf", quality, 0);
-    } else {
-        // libvpx's "good" mode takes about 5.6 s a second of 1440x1080 video here, its fastest
-        // setting included; "realtime" at speed 6 takes 0.7 s at the same SSIM (0.981) for
-        // about 30% more bytes, so that an export stays faster than the show plays.
-        av_dict_set(&options, "deadline", "realtime", 0);
-        av_dict_set(&options, "cpu-used", "6", 0);
-        av_dict_set(&options, "row-mt", "1", 0);
-        av_dict_set(&options, "tile-columns", "2", 0);
-        if (s.lossless) av_dict_set(&options, "lossless", "1", 0);
-        else {
-            av_dict_set_int(&options, "crf", quality, 0);
-            c->bit_rate = 0;
-        }
-    }
-    const int result = avcodec_open2(c, codec, &options);
-    av_dict_free(&options);
-    if (result < 0) {
-        error = std::string("cannot start the ") + codec->name + " encoder: " + av_error_text(result);
-        return false;
-    }
-    return true;
+void FrameDeleter::operator()(AVFrame* frame) const {
+    std::string ignored;
+    if (const VideoEncoderApi* api = video_encoder_api(ignored)) api->free_frame(frame);
 }
-
-bool open_audio_codec(VideoEncoder& e, const AVCodec* codec, std::string& error) {
-    e.audio.reset(avcodec_alloc_context3(codec));
-    AVCodecContext* c = e.audio.get();
-    c->sample_rate = video_sample_rate;
-    av_channel_layout_default(&c->ch_layout, audio_channels);
-    c->time_base = AVRational{1, video_sample_rate};
-    c->flags |= AV_CODEC_FLAG_BITEXACT;
-    switch (codec->id) {
-        case AV_CODEC_ID_AAC:
-            c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            c->bit_rate = aac_bit_rate;
-            break;
-        case AV_CODEC_ID_OPUS:
-            c->sample_fmt = AV_SAMPLE_FMT_S16;
-            c->bit_rate = opus_bit_rate;
-            break;
-        default:
-            c->sample_fmt = AV_SAMPLE_FMT_S16;   // FLAC: the samples exactly
-            break;
-    }
-    if (e.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const int result = avcodec_open2(c, codec, nullptr);
-    if (result < 0) {
-        error = std::string("cannot start the ") + codec->name + " encoder: " + av_error_text(result);
-        return false;
-    }
-    // Matroska times an Opus block from the first sample after the encoder's pre-skip (its
-    // CodecDelay), and FFmpeg's reader subtracts that delay: packets stamped from the pre-skip
-    // would put the sound that much before the pictures. Starting the stamps there keeps the
-    // first sample at time 0, beside the first picture, and no timestamp is negative.
-    if (codec->id == AV_CODEC_ID_OPUS) e.audio_pts_offset = c->initial_padding;
-    if (c->frame_size <= 0 || (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
-        c->frame_size = variable_audio_frame;
-    return true;
-}
-
-AVStream* add_stream(VideoEncoder& e, const AVCodecContext& c, std::string& error) {
-    AVStream* st = avformat_new_stream(e.format, nullptr);
-    if (!st || avcodec_parameters_from_context(st->codecpar, &c) < 0) {
-        error = "cannot add a stream to the video file";
-        return nullptr;
-    }
-    st->time_base = c.time_base;
-    st->avg_frame_rate = c.framerate;
-    return st;
-}
-
-bool write_packets(VideoEncoder& e, AVCodecContext& c, AVStream& st, std::string& error) {
-    for (;;) {
-        int r = avcodec_receive_packet(&c, e.packet.get());
-        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
-        if (r < 0) {
-            error = std::string("the ") + c.codec->name + " encoder failed: " + av_error_text(r);
-            return false;
-        }
-        av_packet_rescale_ts(e.packet.get(), c.time_base, st.time_base);
-        e.packet->stream_index = st.index;
-        r = av_interleaved_write_frame(e.format, e.packet.get());
-        if (r < 0) {
-            error = "cannot write " + e.settings.path + ": " + av_error_text(r);
-            return false;
-        }
-    }
-}
-
-bool send_and_write(VideoEncoder& e, AVCodecContext& c, AVStream& st, const AVFrame* frame, std::string& error) {
-    const int r = avcodec_send_frame(&c, frame);
-    if (r < 0 && r != AVERROR_EOF) {
-        error = std::string("the ") + c.codec->name + " encoder failed: " + av_error_text(r);
-        return false;
-    }
-    return write_packets(e, c, st, error);
-}
-
-// One encoder frame of audio from the first `count` pending sample frames (the rest silence).
-bool encode_pending_audio(VideoEncoder& e, int count, std::string& error) {
-    AVCodecContext& c = *e.audio;
-    AVFrame* f = e.audio_frame.get();
-    av_frame_unref(f);
-    f->format = c.sample_fmt;
-    f->sample_rate = c.sample_rate;
-    av_channel_layout_copy(&f->ch_layout, &c.ch_layout);
-    const bool short_allowed = c.codec->capabilities &
-                               (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
-    f->nb_samples = short_allowed ? count : c.frame_size;
-    if (av_frame_get_buffer(f, 0) < 0) {
-        error = "out of memory for the audio";
-        return false;
-    }
-    const int16_t* in = e.audio_pending.data();
-    if (c.sample_fmt == AV_SAMPLE_FMT_FLTP) {
-        auto* left = reinterpret_cast<float*>(f->data[0]);
-        auto* right = reinterpret_cast<float*>(f->data[1]);
-        for (int i = 0; i < f->nb_samples; ++i) {
-            left[i] = i < count ? in[2 * i] / 32768.0f : 0.0f;
-            right[i] = i < count ? in[2 * i + 1] / 32768.0f : 0.0f;
-        }
-    } else {
-        auto* out = reinterpret_cast<int16_t*>(f->data[0]);
-        std::memset(out, 0, static_cast<size_t>(f->nb_samples) * audio_channels * sizeof(int16_t));
-        std::memcpy(out, in, static_cast<size_t>(count) * audio_channels * sizeof(int16_t));
-    }
-    f->pts = e.audio_samples_sent + e.audio_pts_offset;
-    e.audio_samples_sent += f->nb_samples;
-    e.audio_pending.erase(e.audio_pending.begin(), e.audio_pending.begin() + 2 * count);
-    return send_and_write(e, c, *e.audio_stream, f, error);
-}
-
-}  // namespace
 
 VideoEncoderPtr open_video_encoder(const VideoSettings& settings, std::string& error) {
-    const VideoCodecNames names = video_codec_names(settings.container, settings.lossless);
-    const AVCodec* video_codec = avcodec_find_encoder_by_name(names.video);
-    const AVCodec* audio_codec = avcodec_find_encoder_by_name(names.audio);
-    for (auto [codec, name] : {std::pair{video_codec, names.video}, std::pair{audio_codec, names.audio}})
-        if (!codec) {
-            error = std::string("this system's FFmpeg (libavcodec ") + AV_STRINGIFY(LIBAVCODEC_VERSION) +
-                    ") has no " + name + " encoder, which " + container_extension(settings.container) +
-                    " files are written with";
-            return nullptr;
-        }
-
-    av_log_set_callback(keep_library_errors);
+    const VideoEncoderApi* api = video_encoder_api(error);
+    if (!api) return nullptr;
     VideoEncoderPtr e(new VideoEncoder);
-    e->settings = settings;
-    if (!e->file.open(settings.path, error)) return nullptr;
-    const std::string& part_path = e->file.part_name();
-    if (avformat_alloc_output_context2(&e->format, nullptr, container_format_name(settings.container),
-                                       part_path.c_str()) < 0 || !e->format) {
-        error = "cannot make a video container";
-        return nullptr;
-    }
-    // No random identifiers or library versions in the file: the same run gives the same bytes.
-    e->format->flags |= AVFMT_FLAG_BITEXACT;
-    // Packets are interleaved by their times alone, never early because one stream is late:
-    // the sound arrives at its own pace, and the file must not depend on it.
-    e->format->max_interleave_delta = 0;
-    e->packet.reset(av_packet_alloc());
-    e->audio_frame.reset(av_frame_alloc());
-    if (!open_video_codec(*e, video_codec, error) || !open_audio_codec(*e, audio_codec, error)) return nullptr;
-    e->video_stream = add_stream(*e, *e->video, error);
-    if (!e->video_stream) return nullptr;
-    e->audio_stream = add_stream(*e, *e->audio, error);
-    if (!e->audio_stream) return nullptr;
-
-    int r = avio_open(&e->format->pb, part_path.c_str(), AVIO_FLAG_WRITE);
-    if (r < 0) {
-        error = "cannot write " + settings.path + ": " + av_error_text(r);
-        return nullptr;
-    }
-    e->file_open = true;
-    AVDictionary* options = nullptr;
-    // The index at the front, so that players and sites can start before the whole file is in.
-    if (settings.container == VideoContainer::mp4) av_dict_set(&options, "movflags", "+faststart", 0);
-    r = avformat_write_header(e->format, &options);
-    av_dict_free(&options);
-    if (r < 0) {
-        error = "cannot write " + settings.path + ": " + av_error_text(r);
-        return nullptr;
-    }
+    e->api = api;
+    if (!e->output.open(settings.path, error)) return nullptr;
+    e->file = api->open(settings, e->output.part_name(), error);
+    if (!e->file) return nullptr;
     return e;
 }
 
-FramePtr new_video_frame(const VideoEncoder& e) {
-    FramePtr f(av_frame_alloc());
-    f->format = e.video->pix_fmt;
-    f->width = e.video->width;
-    f->height = e.video->height;
-    f->color_range = e.video->color_range;
-    f->colorspace = e.video->colorspace;
-    f->color_primaries = e.video->color_primaries;
-    f->color_trc = e.video->color_trc;
-    f->chroma_location = e.video->chroma_sample_location;
-    f->sample_aspect_ratio = e.video->sample_aspect_ratio;
-    if (av_frame_get_buffer(f.get(), 0) < 0) return nullptr;
-    return f;
-}
+FramePtr new_video_frame(const VideoEncoder& e) { return FramePtr(e.api->new_frame(*e.file)); }
 
-VideoPixels video_encoder_pixels(const VideoEncoder& e) {
-    switch (e.video->pix_fmt) {
-        case AV_PIX_FMT_RGB24: return VideoPixels::rgb24;
-        case AV_PIX_FMT_GBRP: return VideoPixels::gbr;
-        default: return VideoPixels::yuv420;
-    }
-}
+VideoPixels video_encoder_pixels(const VideoEncoder& e) { return e.api->pixels(*e.file); }
 
 bool writable_planes(AVFrame& frame, VideoPlanes& planes) {
-    if (av_frame_make_writable(&frame) < 0) return false;
-    for (int i = 0; i < 3; ++i) {
-        planes.data[i] = frame.data[i];
-        planes.linesize[i] = frame.linesize[i];
-    }
-    return true;
+    std::string ignored;
+    const VideoEncoderApi* api = video_encoder_api(ignored);
+    return api && api->writable_planes(frame, planes);
 }
 
 bool encode_video_frame(VideoEncoder& e, AVFrame& frame, int64_t index, std::string& error) {
-    frame.pts = index;
-    return send_and_write(e, *e.video, *e.video_stream, &frame, error);
+    return e.api->encode_video(*e.file, frame, index, error);
 }
 
 bool encode_audio(VideoEncoder& e, const int16_t* samples, size_t frames, std::string& error) {
-    e.audio_pending.insert(e.audio_pending.end(), samples, samples + 2 * frames);
-    const auto frame_size = static_cast<size_t>(e.audio->frame_size);
-    while (e.audio_pending.size() >= 2 * frame_size)
-        if (!encode_pending_audio(e, static_cast<int>(frame_size), error)) return false;
-    return true;
+    return e.api->encode_audio(*e.file, samples, frames, error);
 }
 
+void add_video_chapter(VideoEncoder& e, const VideoChapter& chapter) { e.api->add_chapter(*e.file, chapter); }
+
 bool finish_video_encoder(VideoEncoder& e, bool written, std::string& error) {
-    bool ok = written;
-    if (!e.audio_pending.empty())
-        ok = encode_pending_audio(e, static_cast<int>(e.audio_pending.size() / 2), error);
-    ok = ok && send_and_write(e, *e.audio, *e.audio_stream, nullptr, error);
-    ok = ok && send_and_write(e, *e.video, *e.video_stream, nullptr, error);
-    int r = ok ? av_write_trailer(e.format) : 0;
-    if (ok && r < 0) {
-        error = "cannot write " + e.settings.path + ": " + av_error_text(r);
-        ok = false;
-    }
-    r = avio_closep(&e.format->pb);
-    e.file_open = false;
-    if (ok && r < 0) {
-        error = "cannot write " + e.settings.path + ": " + av_error_text(r);
-        ok = false;
-    }
+    const bool ok = written && e.api->finish(*e.file, error);
+    e.api->close(e.file);
+    e.file = nullptr;
     if (!ok) {
-        e.file.discard();
+        e.output.discard();
         return false;
     }
-    return e.file.commit(true, error);
+    return e.output.commit(true, error);
 }
 
 }  // namespace hollomer

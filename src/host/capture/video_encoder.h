@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A video file through FFmpeg's libraries: the container, one video and one audio stream and
-// their encoders. Written under "FILE.part"; renamed to FILE only when complete.
+// their encoders, in the video module (see video_encoder_api.h), which is loaded at the first
+// use. Written under "FILE.part"; renamed to FILE only when complete.
 //
 // Not thread-safe as a whole: one thread encodes and writes; any number of threads may paint
 // frames from new_video_frame.
@@ -10,19 +11,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/capture/video_encoder_api.h"
 #include "host/capture/video_picture.h"
 #include "host/capture/video_settings.h"
 
-extern "C" {
-struct AVFrame;
-}
-
 namespace hollomer {
-
-// The encoder's thread count is fixed, not taken from the machine: the codecs' output depends
-// on it, and the same command gives the same file on any machine.
-inline constexpr int video_encoder_threads = 8;
 
 struct FrameDeleter {
     void operator()(AVFrame* frame) const;
@@ -35,8 +30,22 @@ struct VideoEncoderDeleter {
 };
 using VideoEncoderPtr = std::unique_ptr<VideoEncoder, VideoEncoderDeleter>;
 
-// Finds the encoders, opens FILE.part and writes the header. nullptr with error set when an
-// encoder is missing or the file cannot be written (nothing is left behind then).
+// The video module, loaded on the first call (later calls give the same); nullptr with error
+// set when it cannot be had.
+const VideoEncoderApi* video_encoder_api(std::string& error);
+
+// Where the module is looked for, in order: beside the executable (a build tree), in the
+// installation's library directory beside its bin/ (also under another prefix), and where the
+// build was configured to install it.
+std::vector<std::string> video_module_paths();
+
+// For programs that run from elsewhere than the build's top directory (the tests): look there
+// first.
+void set_video_module_directory(const std::string& directory);
+
+// Opens FILE.part (checked as every output is) and the encoders, and writes the header.
+// nullptr with error set when an encoder is missing or the file cannot be written (nothing is
+// left behind then).
 VideoEncoderPtr open_video_encoder(const VideoSettings& settings, std::string& error);
 
 // A picture for the encoder: its size and pixel format, buffers allocated.
@@ -49,11 +58,14 @@ VideoPixels video_encoder_pixels(const VideoEncoder& encoder);
 // are; false when there is no memory for that.
 bool writable_planes(AVFrame& frame, VideoPlanes& planes);
 
-// Frame number `index` (0 for the first; its time is index x 500/35043 s).
+// Frame number `index` (0 for the first; its time is index / the settings' frame rate).
 bool encode_video_frame(VideoEncoder& encoder, AVFrame& frame, int64_t index, std::string& error);
 
 // Interleaved stereo 16-bit samples at 48,000 Hz, following those given before.
 bool encode_audio(VideoEncoder& encoder, const int16_t* samples, size_t frames, std::string& error);
+
+// A chapter from frame chapter.start on; chapters come in the order of their starts.
+void add_video_chapter(VideoEncoder& encoder, const VideoChapter& chapter);
 
 // Flushes both encoders and completes the file: FILE.part is renamed to FILE. written false
 // (something failed before): the .part file is removed instead. False, with error set, when

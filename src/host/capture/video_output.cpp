@@ -21,13 +21,15 @@ constexpr auto progress_interval = std::chrono::milliseconds(250);
 struct VideoRun {
     VideoWriterPtr writer;
     std::string path;
+    VideoFrameRate rate;
     bool show_progress = false;
-    std::string scene = "start";
+    // The scene playing, as its chapter is called: before the first, the configuration screen.
+    std::string scene = "configuration";
+    bool scene_known = false;         // a scene has started, or a seek arrived in one
+    bool chapters_begun = false;
     steady_clock::time_point started = steady_clock::now();
     steady_clock::time_point last_progress{};
     bool progress_shown = false;
-    bool began = false;
-    int64_t start_us = 0;        // the heard time of frame 0
 };
 
 void show_progress(VideoRun& run) {
@@ -35,7 +37,7 @@ void show_progress(VideoRun& run) {
     if (now - run.last_progress < progress_interval) return;
     run.last_progress = now;
     const int64_t frames = video_writer_encoded(*run.writer);
-    const double demo_seconds = static_cast<double>(frames) * video_frame_rate_den / video_frame_rate_num;
+    const double demo_seconds = video_frame_seconds(frames, run.rate);
     const double wall_seconds = std::chrono::duration<double>(now - run.started).count();
     const int minutes = static_cast<int>(demo_seconds / 60);
     std::fprintf(stderr, "\r\033[K%s: %s  %d:%04.1f  %.1fx real time  %lld frames", run.path.c_str(),
@@ -52,17 +54,34 @@ void clear_progress(VideoRun& run) {
     run.progress_shown = false;
 }
 
-// Every frame due by heard time heard_us shows the display as it stands: one at each retrace
-// start, and where a seek arrives between two the one before carries on.
-void add_frames(VideoRun& run, const Machine& m, int64_t retrace, int64_t heard_us) {
-    if (!run.began) {
-        run.began = true;
-        run.start_us = heard_us;
-        run.started = steady_clock::now();
+// Each scene is a chapter, from the first frame that shows it. What comes before the first
+// (the configuration screen) is one too, unless it is over within a second (-noconfig: the
+// first scene's chapter starts the video).
+void start_chapter(VideoRun& run, const char* scene) {
+    run.scene = scene;
+    run.scene_known = true;
+    if (!video_writer_began(*run.writer)) return;
+    const int64_t next = video_writer_frames(*run.writer);
+    if (!run.chapters_begun) {
+        run.chapters_begun = true;
+        const bool leading_part = video_frame_seconds(next, run.rate) >= 1.0;
+        if (leading_part) video_writer_chapter(*run.writer, 0, "configuration");
+        video_writer_chapter(*run.writer, leading_part ? next : 0, scene);
+        return;
     }
-    while (video_frame_due(video_writer_frames(*run.writer), heard_us - run.start_us))
-        // A failed encoder ends the run; finish says why.
-        if (!video_writer_frame(*run.writer, m, retrace)) end_program(1);
+    video_writer_chapter(*run.writer, next, scene);
+}
+
+void add_frames(VideoRun& run, const Machine& m, int64_t retrace, int64_t heard_us) {
+    if (!video_writer_began(*run.writer)) {
+        run.started = steady_clock::now();
+        video_writer_display(*run.writer, m, retrace, heard_us);
+        // A seek arrived within a scene: the video starts in its chapter.
+        if (run.scene_known) start_chapter(run, run.scene.c_str());
+        return;
+    }
+    // A failed encoder ends the run; finish says why.
+    if (!video_writer_display(*run.writer, m, retrace, heard_us)) end_program(1);
     if (run.show_progress) show_progress(run);
 }
 
@@ -73,18 +92,22 @@ std::optional<RunOutput> open_video_output(const VideoSettings& settings, std::s
     run->writer = start_video_writer(settings, error);
     if (!run->writer) return std::nullopt;
     run->path = settings.path;
+    run->rate = settings.rate;
     run->show_progress = ::isatty(2);
 
     RunOutput out;
     out.on_display_time = [run](const Machine& m, int64_t retrace, int64_t heard_us) {
         add_frames(*run, m, retrace, heard_us);
     };
-    out.on_scene_start = [run](const Machine&, const char* scene) { run->scene = scene; };
+    out.on_scene_start = [run](const Machine&, const char* scene) { start_chapter(*run, scene); };
+    out.on_scene_playing = [run](const char* scene) { start_chapter(*run, scene); };
+    // A run that never reached a scene (Esc on the configuration screen) is one chapter.
     // A failure here shows at the next frame (the sound also comes while the run is finishing,
     // where it cannot end the run).
     out.on_sound = [run](const float* frames, size_t count) { video_writer_sound(*run->writer, frames, count); };
     out.finish = [run](std::vector<std::string>& problems) {
         clear_progress(*run);
+        if (!run->chapters_begun) video_writer_chapter(*run->writer, 0, run->scene);
         std::string error;
         if (!finish_video_writer(*run->writer, error)) problems.push_back(error);
     };

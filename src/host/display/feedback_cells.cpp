@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/viewer/viewer_keys.h"
+#include "host/viewer/wrapped_lines.h"
 
 namespace hollomer {
 namespace {
@@ -96,8 +98,11 @@ void lay_out_status_row(Painter& p, const Feedback& f) {
     if (!f.where->marks.empty() && right - left - 2 >= narrowest_bar) draw_bar(p, left + 1, row, right - left - 2, *f.where);
 }
 
+// Over the picture, the feedback keeps a cell's margin from the edges where there is room.
+int over_picture_margin(const FeedbackCells& out) { return out.rows >= 8 && out.columns >= 24 ? 1 : 0; }
+
 void lay_out_over_picture(Painter& p, const Feedback& f) {
-    const int margin = p.out.rows >= 8 && p.out.columns >= 24 ? 1 : 0;
+    const int margin = over_picture_margin(p.out);
     const int top = margin, end = p.out.columns - margin;
     int left = draw_piece(p, margin, top, state_piece(f), end);
     if (left > margin) ++left;
@@ -111,30 +116,28 @@ void lay_out_over_picture(Painter& p, const Feedback& f) {
     if (bar) draw_bar(p, margin, bar_row, end - margin, *f.where);
 }
 
-// The words cut into lines of at most `width` characters, at spaces where it can.
-std::vector<std::string> wrapped(std::string_view words, int width) {
-    std::vector<std::string> lines;
-    if (width <= 0) return lines;
-    const auto w = static_cast<size_t>(width);
-    while (words.size() > w) {
-        size_t cut = words.rfind(' ', w);
-        if (cut == std::string_view::npos || cut == 0) cut = w;
-        lines.emplace_back(words.substr(0, cut));
-        words.remove_prefix(cut);
-        while (!words.empty() && words.front() == ' ') words.remove_prefix(1);
-    }
-    if (!words.empty() || lines.empty()) lines.emplace_back(words);
-    return lines;
-}
-
 struct PanelLine {
     std::string keys;
     std::string words;
     Colour ink = Colour::grey;
     bool in_column = false;                   // the words stand in the column beside the keys
+    int key_row = -1;                         // the row of the keys table it shows, if any
 };
 
-void draw_keys_panel(Painter& p, bool in_window) {
+// The rows the keys panel may take: all but those the state, the message and where we are
+// stand in (they are said while the panel shows: the show is paused then).
+struct PanelBand {
+    int first = 0;
+    int end = 0;
+};
+
+PanelBand panel_band(const FeedbackCells& out, FeedbackLayout layout) {
+    if (layout == FeedbackLayout::status_row) return {0, out.rows - 1};
+    const int margin = over_picture_margin(out);
+    return {margin + 1, out.rows - margin - 2};
+}
+
+void draw_keys_panel(Painter& p, bool in_window, PanelBand band) {
     std::vector<const ViewerKeyRow*> rows;
     size_t keys_width = 0, does_width = 0;
     for (const ViewerKeyRow& row : viewer_key_rows()) {
@@ -150,21 +153,32 @@ void draw_keys_panel(Painter& p, bool in_window) {
     std::vector<PanelLine> lines;
     lines.push_back({"", keys_help_title, Colour::yellow});
     lines.push_back({});
-    for (const ViewerKeyRow* row : rows) {
-        const auto does = wrapped(row->does, std::max(words_width, 8));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto does = wrapped_lines(rows[r]->does, std::max(words_width, 8));
         for (size_t k = 0; k < does.size(); ++k)
-            lines.push_back({k == 0 ? std::string(row->keys) : "", does[k], Colour::grey, true});
+            lines.push_back({k == 0 ? std::string(rows[r]->keys) : "", does[k], Colour::grey, true, static_cast<int>(r)});
     }
     lines.push_back({});
-    for (const std::string& line : wrapped(keys_help_footer, inner)) lines.push_back({"", line, Colour::yellow});
-    // What does not fit goes: the blank lines first, then the last rows.
-    while (static_cast<int>(lines.size()) + 2 > p.out.rows && lines.size() > 3) {
+    for (const std::string& line : wrapped_lines(keys_help_footer, inner)) lines.push_back({"", line, Colour::yellow});
+    // What does not fit goes: the blank lines first, then the last keys, each with all its
+    // lines (the first keys' last lines, when they alone are too many); the title and the way
+    // back to the show stay.
+    const int room = band.end - band.first;
+    while (static_cast<int>(lines.size()) + 2 > room) {
         auto blank = std::find_if(lines.begin(), lines.end(), [](const PanelLine& l) { return l.keys.empty() && l.words.empty(); });
-        lines.erase(blank != lines.end() ? blank : lines.end() - 2);
+        if (blank != lines.end()) {
+            lines.erase(blank);
+            continue;
+        }
+        auto last = std::find_if(lines.rbegin(), lines.rend(), [](const PanelLine& l) { return l.key_row >= 0; });
+        if (last == lines.rend()) break;
+        const int key_row = last->key_row;
+        if (key_row > 0) std::erase_if(lines, [key_row](const PanelLine& l) { return l.key_row == key_row; });
+        else lines.erase(std::next(last).base());
     }
     const int height = static_cast<int>(lines.size()) + 2, width = inner + 4;
-    if (height > p.out.rows) return;
-    const int left = (p.out.columns - width) / 2, top = (p.out.rows - height) / 2;
+    if (height > room) return;
+    const int left = (p.out.columns - width) / 2, top = band.first + (room - height) / 2;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const bool edge_x = x == 0 || x == width - 1, edge_y = y == 0 || y == height - 1;
@@ -192,7 +206,7 @@ FeedbackCells feedback_cells(const Feedback& feedback, int columns, int rows, Fe
     out.cells.assign(static_cast<size_t>(out.columns) * out.rows, FeedbackCell{});
     if (out.cells.empty()) return out;
     Painter p{out};
-    if (feedback.keys_help) draw_keys_panel(p, in_window);
+    if (feedback.keys_help) draw_keys_panel(p, in_window, panel_band(out, layout));
     if (layout == FeedbackLayout::status_row) lay_out_status_row(p, feedback);
     else lay_out_over_picture(p, feedback);
     return out;

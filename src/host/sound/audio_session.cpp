@@ -19,6 +19,14 @@
 
 namespace hollomer {
 
+struct SoundTap {
+    WavRenderThreadPtr thread;
+    int64_t start_us = 0;                  // heard time of its first frame
+    bool waiting_for_seek = false;         // started while a seek catches up
+    int64_t end_us = 0;                    // where it was detached
+    bool heard = true;
+};
+
 struct AudioSession {
     std::shared_ptr<SoundHardware> hardware;
     // The audio device is opened at the first sound the demo makes (a run without music opens
@@ -34,6 +42,12 @@ struct AudioSession {
     AlsaMidiPortPtr midi_port;
     WavFile* wav = nullptr;
     WavRenderThreadPtr wav_render;         // joined before wav is closed
+    bool wav_listened = false;             // someone hears the WAV's sound as it comes
+    // Every event of the run since it started (again, for a seek), for taps started later;
+    // kept where a recording may start.
+    bool keep_run_events = false;
+    std::vector<SoundEvent> run_events;
+    std::vector<SoundTap*> taps;
     std::optional<MidiRecording> midi_recording;
     OutputFile midi_file;
     PortLog port_log;
@@ -70,6 +84,9 @@ void open_device(AudioSession& s) {
 void deliver(AudioSession& s, SoundEvent&& event) {
     const bool midi = event.kind != SoundEventKind::opl_register;
     if (s.real_time && !s.realtime_tried) open_device(s);
+    if (s.keep_run_events) s.run_events.push_back(event);
+    if (!s.seek.catching_up)
+        for (SoundTap* tap : s.taps) wav_render_event(*tap->thread, SoundEvent(event));
     if (s.seek.catching_up) {
         // Every event reaches the renderers, so that what sounds after the seek is what an
         // unbroken run would sound; nothing of it is heard or written.
@@ -111,6 +128,8 @@ AudioSessionPtr start_audio_session(const HostOptions& options, bool real_time, 
                                     SoundListener listener) {
     AudioSessionPtr s(new AudioSession);
     s->real_time = real_time;
+    s->keep_run_events = real_time;
+    s->wav_listened = listener != nullptr;
     s->fast_opl = options.opl == "fast";
     s->gain = volume_gain(options.volume);
     s->hardware = std::make_shared<SoundHardware>();
@@ -162,6 +181,7 @@ void set_audio_gain(AudioSession& s, float gain) {
     // The WAV takes the new level from this moment of the run on, wherever its renderer is.
     s.gain = gain;
     if (s.wav_render) wav_render_gain(*s.wav_render, gain, pc().clock.now_us);
+    for (SoundTap* tap : s.taps) wav_render_gain(*tap->thread, gain, pc().clock.now_us);
     if (s.realtime) realtime_audio_set_gain(*s.realtime, gain);
 }
 
@@ -172,6 +192,8 @@ void set_audio_paused(AudioSession& s, bool paused) {
 void restart_audio_session(AudioSession& s, int64_t left_at_us) {
     // What was heard ends at left_at_us: the WAV gets every frame before it and no more.
     if (s.wav_render) wav_render_restart(*s.wav_render, left_at_us, !s.seek.catching_up);
+    for (SoundTap* tap : s.taps) wav_render_restart(*tap->thread, left_at_us, !s.seek.catching_up);
+    s.run_events.clear();
     seek_sound_leave(s.seek, left_at_us);
     if (s.realtime) hold_device(s);
     // Notes sounding on a synthesizer behind the port would hang: all off, on every channel.
@@ -195,6 +217,10 @@ void audio_session_caught_up(AudioSession& s, int64_t now_us) {
     if (s.wav_render)
         wav_render_caught_up(*s.wav_render, seek.device_renderer ? seek.events : std::move(seek.events), now_us,
                              catch_up_settle_us);
+    for (SoundTap* tap : s.taps) {
+        wav_render_caught_up(*tap->thread, s.run_events, now_us, catch_up_settle_us);
+        if (std::exchange(tap->waiting_for_seek, false)) tap->start_us = heard_time_us(s, now_us);
+    }
     for (auto& e : seek.set_up_midi) {
         if (s.midi_port && e.kind == SoundEventKind::midi_message) alsa_midi_send(*s.midi_port, e.midi);
         if (s.midi_recording) {
@@ -215,6 +241,41 @@ void audio_session_caught_up(AudioSession& s, int64_t now_us) {
 }
 
 int64_t heard_time_us(const AudioSession& s, int64_t run_us) { return seek_heard_time_us(s.seek, run_us); }
+
+void audio_session_time(AudioSession& s, int64_t run_us) {
+    if (s.seek.catching_up) return;
+    if (s.wav_render && s.wav_listened) wav_render_advance(*s.wav_render, run_us);
+    for (SoundTap* tap : s.taps) wav_render_advance(*tap->thread, run_us);
+}
+
+void SoundTapDeleter::operator()(SoundTap* tap) const { delete tap; }
+
+SoundTapPtr start_sound_tap(AudioSession& s, SoundListener listener) {
+    SoundTapPtr tap(new SoundTap);
+    tap->thread = start_wav_render_thread({s.soundfont, s.fast_opl, s.gain, std::move(listener), false}, nullptr);
+    const int64_t now = pc().clock.now_us;
+    // A seek on its way: the tap is caught up where it arrives, with the others.
+    tap->waiting_for_seek = s.seek.catching_up;
+    if (!s.seek.catching_up) {
+        wav_render_caught_up(*tap->thread, s.run_events, now, catch_up_settle_us);
+        tap->start_us = heard_time_us(s, now);
+    }
+    s.taps.push_back(tap.get());
+    return tap;
+}
+
+int64_t sound_tap_start_us(const SoundTap& tap) { return tap.start_us; }
+
+void detach_sound_tap(AudioSession& s, SoundTap& tap) {
+    std::erase(s.taps, &tap);
+    tap.end_us = pc().clock.now_us;
+    tap.heard = !s.seek.catching_up;
+}
+
+void finish_sound_tap(SoundTap& tap) {
+    std::vector<std::string> problems;   // said by the session's own renderers already
+    wav_render_finish(*tap.thread, tap.end_us, tap.heard, problems);
+}
 
 bool finish_audio_session(AudioSession& s, std::vector<std::string>& problems) {
     s.hardware->sink = nullptr;

@@ -102,6 +102,27 @@ void restart_audio_session(AudioSession& session, int64_t left_at_us);
 // are rendered up to here (sound_catch_up), and sound is heard and written again from now on.
 void audio_session_caught_up(AudioSession& session, int64_t now_us);
 
+// Emulated time has reached run_us (a retrace start): the listeners of the soundtrack (the
+// video's, the recordings') hear it up to about there, also where the demo makes no sound.
+void audio_session_time(AudioSession& session, int64_t run_us);
+
+// A listener of the soundtrack from now on, for a recording started while the demo plays: a
+// renderer of its own (started only then), caught up with the run's sound events so far (a
+// session with a real-time front end keeps them), then given each as it comes, on a thread
+// of its own. Its sound is the WAV file's from that moment, at the volume set.
+struct SoundTap;
+struct SoundTapDeleter {
+    void operator()(SoundTap* tap) const;   // stops at once, the rest unheard
+};
+using SoundTapPtr = std::unique_ptr<SoundTap, SoundTapDeleter>;
+SoundTapPtr start_sound_tap(AudioSession& session, SoundListener listener);
+// The heard time of the tap's first frame (where a seek on its way arrives, once it has).
+int64_t sound_tap_start_us(const SoundTap& tap);
+// On the demo's thread: the tap hears nothing after now. Then finish_sound_tap (on any
+// thread) waits until it has heard everything up to then.
+void detach_sound_tap(AudioSession& session, SoundTap& tap);
+void finish_sound_tap(SoundTap& tap);
+
 // The program has ended: render the soundtrack to the end and complete the files. Returns
 // false when a file could not be completed (its line is among the problems).
 bool finish_audio_session(AudioSession& session, std::vector<std::string>& problems);

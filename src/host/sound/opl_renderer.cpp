@@ -249,6 +249,10 @@ void opl_render_to(OplRenderer& r, int64_t end) {
     }
 }
 
+void opl_render_whole_blocks_to(OplRenderer& r, int64_t end) {
+    if (end > r.chip_samples) opl_render_to(r, r.chip_samples + (end - r.chip_samples) / block_samples * block_samples);
+}
+
 void opl_write_register(OplRenderer& r, uint8_t reg, uint8_t value) {
     if (!r.fast_core) {
         OPL3_WriteReg(&r.chip, reg, value);

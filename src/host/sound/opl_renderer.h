@@ -38,6 +38,10 @@ OplRendererPtr make_opl_renderer(std::string* why_not = nullptr, bool low_latenc
 // Generate chip samples up to (not including) chip sample index `end`, then apply a write.
 void opl_render_to(OplRenderer& r, int64_t end);
 void opl_write_register(OplRenderer& r, uint8_t reg, uint8_t value);
+// Toward `end` only as far as rendering to a later sample would: whole blocks from where the
+// chip stands, so that what follows is the same to the bit as without this call. For output
+// wanted as time passes, between register writes.
+void opl_render_whole_blocks_to(OplRenderer& r, int64_t end);
 // Catching up without being heard: move the chip to sample `end` without generating the
 // samples in between. The chip's own clocks (the envelope and tremolo/vibrato timer, the noise
 // generator) stand where generating would have left them; the operators keep their state, so

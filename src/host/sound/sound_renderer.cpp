@@ -88,6 +88,12 @@ void sound_advance(SoundRenderer& r, int64_t time_us) {
     r.advanced_frame = std::max(r.advanced_frame, output_frame_at(time_us));
 }
 
+void sound_advance_in_step(SoundRenderer& r, int64_t time_us) {
+    if (r.opl) opl_render_whole_blocks_to(*r.opl, opl_sample_at(time_us) - r.opl_chip_offset);
+    advance_synth(r, time_us);
+    r.advanced_frame = std::max(r.advanced_frame, output_frame_at(time_us));
+}
+
 void sound_apply(SoundRenderer& r, const SoundEvent& event) {
     if (event.kind == SoundEventKind::opl_register) {
         if (!r.opl) start_opl(r, event.time_us);

@@ -48,6 +48,10 @@ void sound_apply(SoundRenderer& r, const SoundEvent& event);
 void sound_adopt_synth(SoundRenderer& r, MidiSynthPtr synth, int64_t time_us);
 // Render every started source up to emulated time t.
 void sound_advance(SoundRenderer& r, int64_t time_us);
+// Time has passed to t without an event: every started source is rendered toward it as far as
+// it can be without changing what it makes later (the FM chip in whole blocks), so that the
+// output keeps up with the time line between events.
+void sound_advance_in_step(SoundRenderer& r, int64_t time_us);
 // No more events: push out everything the sources hold.
 void sound_finish(SoundRenderer& r);
 // A seek catching up: the events of a run from its start to target_us, all at once. Sound is

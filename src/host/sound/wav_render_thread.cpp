@@ -22,7 +22,7 @@ constexpr size_t most_waiting_steps = 64 * batch_steps;
 constexpr size_t take_frames = 4096;
 
 struct WavStep {
-    enum class Kind { event, gain, restart, caught_up, finish };
+    enum class Kind { event, advance, gain, restart, caught_up, finish };
     Kind kind = Kind::event;
     SoundEvent event;
     int64_t time_us = 0;
@@ -112,6 +112,10 @@ bool apply(WavRenderThread& t, WavStep& step) {
             sound_apply(*t.renderer, step.event);
             write_ready(t);
             return true;
+        case WavStep::Kind::advance:
+            sound_advance_in_step(*t.renderer, step.time_us);
+            write_ready(t);
+            return true;
         case WavStep::Kind::gain:
             t.gain_changes.push_back({output_frame_at(step.time_us), step.gain});
             return true;
@@ -187,6 +191,13 @@ WavRenderThreadPtr start_wav_render_thread(const WavRenderSettings& settings, Wa
 void wav_render_event(WavRenderThread& t, SoundEvent&& event) {
     WavStep step;
     step.event = std::move(event);
+    hand_over(t, std::move(step));
+}
+
+void wav_render_advance(WavRenderThread& t, int64_t time_us) {
+    WavStep step;
+    step.kind = WavStep::Kind::advance;
+    step.time_us = time_us;
     hand_over(t, std::move(step));
 }
 

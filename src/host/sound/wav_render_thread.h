@@ -42,6 +42,9 @@ WavRenderThreadPtr start_wav_render_thread(const WavRenderSettings& settings, Wa
 
 // The next event. Waits only when far more steps are waiting than the thread has taken.
 void wav_render_event(WavRenderThread& thread, SoundEvent&& event);
+// Emulated time has reached time_us: the listener hears the sound up to about there, also
+// where no event comes (see sound_advance_in_step). Wakes the thread.
+void wav_render_advance(WavRenderThread& thread, int64_t time_us);
 // The level of what sounds from emulated time at_us on (the run's time line, as the events').
 void wav_render_gain(WavRenderThread& thread, float gain, int64_t at_us);
 // The time line is left at left_at_us: when it was heard (not in a seek's catch-up), the file

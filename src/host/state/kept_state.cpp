@@ -12,7 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <vector>
+
+#include "host/output_file.h"
 
 namespace hollomer {
 namespace {
@@ -145,37 +148,21 @@ KeptStateReading load_kept_state(const std::string& path) {
 std::string save_kept_state(const std::string& path, const KeptState& state) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path file(path);
-    fs::create_directories(file.parent_path(), ec);
+    fs::create_directories(fs::path(path).parent_path(), ec);
     if (ec) return "cannot keep the volume in " + path + ": " + ec.message();
-    // What is there now, with the lines of other versions of the program kept (unless it is
-    // none of the program's).
+    // What is there now, with the lines of other versions of the program kept. A file that
+    // cannot be read, or is none of the program's, is left alone.
     std::string text, fault;
-    if (!read_state_file(path, text, fault) || !read_kept_state(text).fault.empty()) text.clear();
+    const bool there = read_state_file(path, text, fault);
+    if (!fault.empty()) return "cannot keep the volume: " + fault;
+    if (there && !read_kept_state(text).fault.empty()) return "";
+    // As every output: a link stays a link, a read-only file is not replaced.
+    OutputFile out;
+    std::string error;
     const std::string next = with_kept_state(text, state);
-    const std::string part = path + "." + std::to_string(::getpid()) + ".part";
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return "cannot keep the volume in " + path + ": " + errno_words();
-    const char* p = next.data();
-    size_t left = next.size();
-    bool written = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    const std::string why = written ? "" : errno_words();
-    if (::close(fd) != 0 && written) written = false;
-    if (!written || ::rename(part.c_str(), path.c_str()) != 0) {
-        const std::string reason = why.empty() ? errno_words() : why;
-        ::unlink(part.c_str());
-        return "cannot keep the volume in " + path + ": " + reason;
-    }
+    if (!out.open(path, error) ||
+        !write_output_bytes(out, std::span(reinterpret_cast<const uint8_t*>(next.data()), next.size()), error))
+        return "cannot keep the volume: " + error;
     return "";
 }
 

@@ -126,13 +126,15 @@ void compose_small_text(const Machine& m, TerminalColours colours, TerminalGrid&
     for (int c = 0; c < grid.size.columns; ++c) normalise_blank(grid.cells[static_cast<size_t>(c)]);
 }
 
+// The text screen's cells, centred; a terminal a row short (80x24, where most open) goes
+// without the top row.
 void compose_text(const Machine& m, TerminalGrid& grid) {
     for (auto& cell : grid.cells) cell = TerminalCell{U' ', terminal_ansi(0), terminal_ansi(0), false};
     const int first_column = std::max(0, (grid.size.columns - text_columns) / 2);
     const int first_row = std::max(0, (grid.size.rows - text_rows) / 2);
     const int columns = std::min(text_columns, grid.size.columns);
     const int rows = std::min(text_rows, grid.size.rows);
-    const int offset = text_row_offset(m.crtc.preset_row_scan);
+    const int offset = text_row_offset(m.crtc.preset_row_scan) + (text_rows - rows);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const size_t at = static_cast<size_t>(r + offset) * text_row_bytes + 2 * c;
@@ -257,7 +259,7 @@ TerminalGrid compose_terminal_grid(const Machine& m, TerminalSize size, Terminal
     if (grid.cells.empty()) return grid;
     if (m.mode == DisplayMode::mode13h)
         compose_mode13h(m, colours, grid);
-    else if (grid.size.columns < text_columns || grid.size.rows < text_rows)
+    else if (grid.size.columns < text_columns || grid.size.rows < text_rows - 1)
         compose_small_text(m, colours, grid);
     else
         compose_text(m, grid);

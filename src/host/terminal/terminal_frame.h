@@ -72,8 +72,8 @@ PictureFit fit_picture(TerminalSize size);
 int text_row_offset(uint8_t preset_row_scan);
 
 // What the display shows, as cells of a terminal of the given size. Text mode in a terminal
-// smaller than 80x25 is the line small_terminal_line on the top row and the text screen below
-// it shrunk to half blocks.
+// of 80x24 leaves out the screen's top row; in one smaller than that it is the line
+// small_terminal_line on the top row and the text screen below it shrunk to half blocks.
 TerminalGrid compose_terminal_grid(const Machine& m, TerminalSize size, TerminalColours colours);
 inline constexpr std::u32string_view small_terminal_line = U"enlarge the terminal to 80x25";
 

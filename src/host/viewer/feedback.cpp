@@ -37,6 +37,8 @@ std::string recording_started_words(const std::string& file) { return "recording
 
 std::string recording_stopped_words(const std::string& file) { return "recorded " + file; }
 
+std::string recording_dropped_words(const std::string& file) { return file + " not kept: no pictures yet"; }
+
 std::string recording_words(double seconds) {
     return "rec " + minutes_seconds(static_cast<int64_t>(std::max(seconds, 0.0) * 1e6));
 }

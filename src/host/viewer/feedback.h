@@ -53,6 +53,8 @@ std::string screenshot_words(const std::string& file);    // "screenshot hollome
 std::string recording_words(double seconds);              // "rec 0:12"
 std::string recording_started_words(const std::string& file);  // "recording hollomer-0001.mp4"
 std::string recording_stopped_words(const std::string& file);  // "recorded hollomer-0001.mp4"
+// A recording stopped before its first picture leaves no file.
+std::string recording_dropped_words(const std::string& file);  // "hollomer-0001.mp4 not kept: no pictures yet"
 
 inline constexpr const char* keys_hint_words = "H for keys";
 inline constexpr const char* seeking_words = "seeking";

@@ -3,6 +3,9 @@
 #include "host/viewer/viewer_keys.h"
 
 #include <algorithm>
+#include <string>
+
+#include "host/viewer/wrapped_lines.h"
 
 namespace hollomer {
 namespace {
@@ -23,7 +26,7 @@ constexpr ViewerKeyRow key_rows[] = {
     {"F10", "whole steps or the largest picture that fits", "f10", true, false},
     {"Alt+Enter", "fullscreen", "", true, false},
     {"Ctrl+F5", "a screenshot (hollomer-0001.png, ...)", ""},
-    {"Ctrl+Shift+F5", "start or stop recording a video (also Ctrl+Alt+F5)", "", true, false},
+    {"Ctrl+Shift+F5", "start or stop recording a video with its sound (also Ctrl+Alt+F5)", "", true, false},
     {"Ctrl+C", "end the program at once", ""},
 };
 
@@ -58,23 +61,14 @@ std::span<const ViewerKeyRow> viewer_key_rows() { return key_rows; }
 
 std::string viewer_keys_help() {
     std::string text =
-        "Keys during the show, in the window and the terminal (the configuration screen keeps its\n"
-        "own; in --keys by the names in brackets):\n";
-    size_t keys_width = 0, does_width = 0;
+        "Keys during the show, in the window and the terminal (the configuration screen\n"
+        "keeps its own; in --keys by the names in brackets):\n";
+    size_t keys_width = 0;
+    for (const ViewerKeyRow& row : key_rows) keys_width = std::max(keys_width, row.keys.size());
     for (const ViewerKeyRow& row : key_rows) {
-        keys_width = std::max(keys_width, row.keys.size());
-        does_width = std::max(does_width, row.does.size());
-    }
-    for (const ViewerKeyRow& row : key_rows) {
-        std::string line = "  " + std::string(row.keys);
-        line.resize(2 + keys_width + 2, ' ');
-        line += row.does;
-        if (!row.in_terminal) line += " (window)";
-        if (!row.names.empty()) {
-            line.resize(std::max(line.size() + 1, 2 + keys_width + 2 + does_width + 2), ' ');
-            line += "[" + std::string(row.names) + "]";
-        }
-        text += line + "\n";
+        const std::string does = std::string(row.does) + (row.in_terminal ? "" : " (window)");
+        const std::string names = row.names.empty() ? "" : "[" + std::string(row.names) + "]";
+        text += help_entry("  " + std::string(row.keys), does, static_cast<int>(keys_width) + 4, help_width, names);
     }
     return text;
 }

@@ -42,7 +42,7 @@ struct ViewerKeyRow {
 
 std::span<const ViewerKeyRow> viewer_key_rows();
 
-// --help's list of them, one line per row: "  Esc, Q   the end screen ...   [esc q]". The
+// --help's list of them, a row at a time: "  Esc, Q   the end screen ...  [esc q]". The
 // README and hollomer(6) (KEYS) list the same keys: keep them in step.
 std::string viewer_keys_help();
 

@@ -109,6 +109,8 @@ void draw_over_surface(SdlWindow& w, FeedbackOverlay& o, const PictureRect& pict
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     o.under_surface = surface;
+    o.under_width = surface->w;
+    o.under_height = surface->h;
 }
 
 }  // namespace
@@ -130,8 +132,15 @@ void undraw_feedback(SdlWindow& w) {
     FeedbackOverlay& o = w.overlay;
     if (o.under_rects.empty()) return;
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
-    // A new surface (the window changed size) is drawn whole anyway.
-    if (surface && surface == o.under_surface && !(SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
+    // A new surface (the window changed size) is drawn and sent whole anyway: nothing of the
+    // old one is put back into it, nor sent again.
+    const bool same = surface && surface == o.under_surface && surface->w == o.under_width && surface->h == o.under_height;
+    if (!same) {
+        o.under_rects.clear();
+        o.under_pixels.clear();
+        return;
+    }
+    if (!(SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
         const int pitch = surface->pitch / 4;
         auto* pixels = static_cast<uint32_t*>(surface->pixels);
         size_t at = 0;

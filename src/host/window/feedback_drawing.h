@@ -34,7 +34,9 @@ struct FeedbackOverlay {
     int texture_width = 0, texture_height = 0;
     std::vector<FeedbackCell> texture_cells;
     // The program's own drawing: what lies under the feedback drawn on the surface.
+    // SDL may give a new surface of another size at the old one's address, so its size counts.
     SDL_Surface* under_surface = nullptr;
+    int under_width = 0, under_height = 0;
     std::vector<SDL_Rect> under_rects;
     std::vector<uint32_t> under_pixels;
     std::vector<SDL_Rect> left_rects;     // put back before this picture: to be sent with it

@@ -55,8 +55,8 @@ struct SdlWindow {
     uint32_t fullscreen_asked_ticks = 0;
     uint32_t opened_ticks = 0;
     // Capture keys pressed since the front end last looked: Ctrl+F5 (a screenshot) and
-    // Ctrl+Alt+F5 or Ctrl+Shift+F5 (start or stop recording; desktops that switch consoles on
-    // Ctrl+Alt+F5 never pass it on).
+    // Ctrl+Shift+F5 or Ctrl+Alt+F5 (start or stop recording; X's usual keymap turns
+    // Ctrl+Alt+F5 into a switch to console 5, which never reaches the program).
     int screenshot_keys = 0;
     int record_keys = 0;
 };

@@ -1,14 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/capture/display_hash.h"
+#include "host/capture/encoder_tuning.h"
 #include "host/capture/display_snapshot.h"
 #include "host/capture/key_capture.h"
 #include "host/capture/sharp_scaler.h"
@@ -118,6 +124,8 @@ TEST(VideoExport, EachContainerDecodesBackWithTheRunsFramesAndSound) {
             ASSERT_NEAR(double(v.frame_times_us[k]), k * frame_seconds * 1e6, exact ? 1.0 : 500.0) << "frame " << k;
 
         EXPECT_EQ(v.sample_rate, video_sample_rate);
+        // The first sample sounds with the first picture.
+        EXPECT_NEAR(double(v.audio_start_us), 0.0, 1000.0);
         // The sound lasts as long as the pictures, within a frame.
         EXPECT_NEAR(double(v.audio_samples) / video_sample_rate, frames * frame_seconds, frame_seconds + sample_seconds);
         if (std::string(c.audio_codec) == "flac") EXPECT_TRUE(v.audio == pcm) << "the WAV's samples, exactly";
@@ -146,12 +154,15 @@ TEST(VideoExport, StartRecordsFromWhereTheSeekArrives) {
     EXPECT_EQ(frames, std::count(text.begin(), text.end(), '\n') - 1);
 }
 
+// A frame shows the picture the demo made during its retrace period. The configuration
+// screen's waits begin with the first retrace, so there its screenshot at retrace n (made in
+// period n - 1) is frame n - 1.
 TEST(VideoExport, LosslessFramesAreTheScreenshotsScaled) {
     testing::TempDir dir;
     const std::string demo_dir = testing::built_or_small_demo(dir);
     // Retraces where the cursor and blinking characters are in their shown phase, as the
     // screenshot draws them.
-    const std::vector<int> retraces = {64, 192, 320};
+    const std::vector<int> retraces = {65, 193, 321};
     for (const char* extension : {"mkv", "webm"}) {
         SCOPED_TRACE(extension);
         const std::string video = dir.file(std::string("lossless.") + extension);
@@ -159,7 +170,9 @@ TEST(VideoExport, LosslessFramesAreTheScreenshotsScaled) {
                                          "--video-size=640x480", "--video-lossless"};
         for (int n : retraces) args.push_back("--screenshot=" + std::to_string(n) + ":" + dir.file(std::to_string(n) + ".png"));
         ASSERT_EQ(testing::run_hollomer(args), 0);
-        const testing::DecodedVideo v = testing::decode_video(video, {retraces.begin(), retraces.end()});
+        std::set<int> frames;
+        for (int n : retraces) frames.insert(n - 1);
+        const testing::DecodedVideo v = testing::decode_video(video, frames);
         ASSERT_EQ(v.error, "");
         ASSERT_EQ(v.rgb_frames.size(), retraces.size());
         for (size_t i = 0; i < retraces.size(); ++i) {
@@ -191,14 +204,15 @@ TEST(VideoExport, ModeChangeKeepsTheSizeAndAspect) {
         m.text[i] = static_cast<uint8_t>('A' + (i / 2) % 26);
         m.text[i + 1] = static_cast<uint8_t>(0x1F);
     }
-    for (int n = 0; n < 20; ++n) ASSERT_TRUE(video_writer_frame(*writer, m, n));
+    // Frame k shows the display at the next retrace start after its own: frames 0-19 text.
+    for (int n = 0; n <= 20; ++n) ASSERT_TRUE(video_writer_display(*writer, m, n, retrace_start_us(n)));
     m.mode = DisplayMode::mode13h;
     for (int y = 0; y < screen_height; ++y)
         for (int x = 0; x < screen_width; ++x) m.vga[y * screen_width + x] = x < screen_width / 2 ? 1 : 2;
     m.dac.entries.fill(0);
     m.dac.entries[3 * 1 + 0] = 63;   // colour 1: red, colour 2: blue
     m.dac.entries[3 * 2 + 2] = 63;
-    for (int n = 20; n < 40; ++n) ASSERT_TRUE(video_writer_frame(*writer, m, n));
+    for (int n = 21; n <= 40; ++n) ASSERT_TRUE(video_writer_display(*writer, m, n, retrace_start_us(n)));
     const std::vector<float> silence(2 * 40 * 685, 0.0f);
     ASSERT_TRUE(video_writer_sound(*writer, silence.data(), silence.size() / 2));
     ASSERT_TRUE(finish_video_writer(*writer, error)) << error;
@@ -224,8 +238,8 @@ TEST(VideoExport, ModeChangeKeepsTheSizeAndAspect) {
     }
 }
 
-// The window's keys: numbered screenshots at the size asked for, and a recording from the next
-// retrace to the key that stops it, with the soundtrack from the same moment.
+// The window's keys: numbered screenshots at the size asked for, and a recording of the
+// frames from the next retrace to the key that stops it (its sound: see the window's tests).
 TEST(KeyCapture, ScreenshotsAndRecordingsAreNumberedFiles) {
     testing::TempDir dir;
     KeyCaptureOutput keys = key_capture_output(dir.path());
@@ -247,24 +261,24 @@ TEST(KeyCapture, ScreenshotsAndRecordingsAreNumberedFiles) {
     m.clock.retrace_starts_passed = 10;   // shown now: retrace 10; the recording starts at 11
     toggle_recording(*keys.capture, m);
     EXPECT_TRUE(recording(*keys.capture));
-    const std::vector<float> tick(2 * 100, 0.25f);
-    for (int64_t n = 11; n <= 80; ++n) {
-        keys.output.on_display_time(m, n, retrace_start_us(n));
-        for (int k = 0; k < 7; ++k) keys.output.on_sound(tick.data(), 100);
-    }
+    for (int64_t n = 11; n <= 81; ++n) keys.output.on_display_time(m, n, retrace_start_us(n));
     toggle_recording(*keys.capture, m);
-    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(recording(*keys.capture));
+    // A second one while the first is being completed takes the next number.
+    toggle_recording(*keys.capture, m);
+    for (int64_t n = 82; n <= 92; ++n) keys.output.on_display_time(m, n, retrace_start_us(n));
+    std::vector<std::string> problems;
+    keys.output.finish(problems);   // completes both
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(problems.empty());
     EXPECT_NE(err.find("screenshot " + dir.file("hollomer-0001.png") + " (1280x960)"), std::string::npos) << err;
     EXPECT_NE(err.find("recorded " + dir.file("hollomer-0001.mp4")), std::string::npos) << err;
+    EXPECT_NE(err.find("recorded " + dir.file("hollomer-0002.mp4")), std::string::npos) << err;
 
     const testing::DecodedVideo v = testing::decode_video(dir.file("hollomer-0001.mp4"));
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.frame_times_us.size(), 70u);
     EXPECT_EQ(v.width, 1440);
-    // The sound heard before retrace 11 started is not in the file.
-    const int64_t before = (retrace_start_us(11) * video_sample_rate + 999999) / 1000000;
-    EXPECT_NEAR(double(v.audio_samples), 70 * 700 - double(before), 1024.0);
 }
 
 TEST(SharpScaler, WholeStepsAreNearestNeighbourAndFlatColourStaysFlat) {
@@ -339,6 +353,27 @@ TEST(VideoOptions, MistakesAreOneLineEach) {
     EXPECT_EQ(parsed.host.front_end, FrontEndKind::headless);
 }
 
+// A size whose export would not fit in the machine's memory is refused before the run, in a
+// line that says how much it needs and how much there is.
+TEST(VideoOptions, ASizeBeyondTheMachinesMemoryIsRefused) {
+    const int64_t gigabyte = int64_t{1} << 30;
+    for (const char* path : {"a.mp4", "a.mkv", "a.webm"}) {
+        SCOPED_TRACE(path);
+        VideoSettings settings;
+        settings.path = path;
+        settings.container = *video_container_for(path);
+        EXPECT_EQ(video_memory_refusal(settings, 4 * gigabyte), "");   // 1440x1080
+        settings.width = 7680;
+        settings.height = 5760;
+        const std::string refusal = video_memory_refusal(settings, 4 * gigabyte);
+        EXPECT_NE(refusal.find("--video-size=7680x5760: the export would need about "), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("this machine has 4.0 GB"), std::string::npos) << refusal;
+        EXPECT_EQ(video_memory_refusal(settings, 64 * gigabyte), "");
+        EXPECT_EQ(video_memory_refusal(settings, 0), "");   // unknown: not refused
+    }
+    EXPECT_GT(machine_memory_bytes(), gigabyte / 4);
+}
+
 TEST(VideoOutput, UnwritablePathsStopTheRunAndLeaveNoFile) {
     testing::TempDir dir;
     const std::string demo_dir = testing::built_or_small_demo(dir);
@@ -364,6 +399,226 @@ TEST(VideoOutput, UnwritablePathsStopTheRunAndLeaveNoFile) {
         EXPECT_FALSE(testing::path_exists(dir.file("demo.mp4")));
         EXPECT_FALSE(testing::path_exists(dir.file("demo.mp4.part")));
     }
+}
+
+
+bool demo_built() { return testing::path_exists(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN"); }
+
+// The frame log's lines by retrace: mode and hash.
+std::map<int64_t, std::pair<std::string, std::string>> frame_log_lines(const std::string& path) {
+    std::map<int64_t, std::pair<std::string, std::string>> lines;
+    std::istringstream in(testing::read_text_file(path));
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("scene ")) continue;
+        std::istringstream words(line);
+        int64_t retrace = 0;
+        std::string mode, hash;
+        words >> retrace >> mode >> hash;
+        lines[retrace] = {mode, hash};
+    }
+    return lines;
+}
+
+// A 1600x1200 RGB frame of a mode 13h picture holds each VGA pixel as 5 x 6 pixels: one of
+// each, hashed as the frame log hashes the display.
+std::string mode13h_hash(const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> picture;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const uint8_t* px = &rgb[((static_cast<size_t>(y) * 6 + 3) * 1600 + x * 5 + 2) * 3];
+            picture.insert(picture.end(), px, px + 3);
+        }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(picture.data(), picture.size(), digest, &size, EVP_sha256(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned i = 0; i < size; ++i) {
+        std::snprintf(two, sizeof two, "%02x", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+// Frame n is the picture of the frame log's line n, in every container: a lossless export at
+// the whole step of mode 13h, hashed back, against the log of the same run. The intro's
+// pictures change from line to line there, so a frame early or late shows.
+TEST(VideoExport, FrameNIsTheFrameLogsLineN) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    for (const char* extension : {"mkv", "webm", "mp4"}) {
+        SCOPED_TRACE(extension);
+        const std::string video = dir.file(std::string("frames.") + extension), log = dir.file("frames.log");
+        ASSERT_EQ(testing::run_hollomer({"--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3", "--keys=esc@40",
+                                         "--video=" + video, "--video-size=1600x1200", "--video-lossless",
+                                         "--frame-log=" + log}),
+                  0);
+        const auto lines = frame_log_lines(log);
+        std::set<int> wanted;
+        for (int n = 1; n <= 40; ++n) wanted.insert(n);
+        const testing::DecodedVideo v = testing::decode_video(video, wanted);
+        ASSERT_EQ(v.error, "");
+        ASSERT_EQ(v.rgb_frames.size(), wanted.size());
+        int compared = 0, changes = 0;
+        for (int n = 1; n <= 40; ++n) {
+            const auto& [mode, hash] = lines.at(n);
+            if (mode != "13h") continue;
+            EXPECT_EQ(mode13h_hash(v.rgb_frames[static_cast<size_t>(n - 1)]), hash) << "frame " << n;
+            ++compared;
+            if (lines.at(n - 1 > 0 ? n - 1 : 1).second != hash) ++changes;
+        }
+        EXPECT_EQ(compared, 40);
+        EXPECT_GE(changes, 3);
+    }
+}
+
+// At 60 frames a second each frame shows the display as it stood at the frame's time (the
+// picture of the retrace period it falls in), and the frames cover the run.
+TEST(VideoExport, SixtyFramesASecondShowTheDisplayAtTheirTimes) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    testing::TempDir dir;
+    const std::string video = dir.file("sixty.mkv"), log = dir.file("sixty.log"), wav = dir.file("sixty.wav");
+    ASSERT_EQ(testing::run_hollomer({"--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3", "--keys=esc@40",
+                                     "--video=" + video, "--video-size=1600x1200", "--video-lossless",
+                                     "--video-fps=60", "--frame-log=" + log, "--wav=" + wav}),
+              0);
+    const auto lines = frame_log_lines(log);
+    std::set<int> wanted;
+    for (int k = 1; k <= 34; ++k) wanted.insert(k);
+    const testing::DecodedVideo v = testing::decode_video(video, wanted);
+    ASSERT_EQ(v.error, "");
+    for (int k = 1; k <= 34; ++k) {
+        // The first retrace start after the frame's start; the picture there is the line before.
+        int64_t r = 1;
+        while ((retrace_start_us(r) - 1) * 60 <= k * int64_t{1000000}) ++r;
+        const auto& [mode, hash] = lines.at(r - 1);
+        ASSERT_EQ(mode, "13h");
+        EXPECT_EQ(mode13h_hash(v.rgb_frames[static_cast<size_t>(k - 1)]), hash) << "frame " << k;
+    }
+    const auto frames = static_cast<int64_t>(v.frame_times_us.size());
+    for (int64_t k = 0; k < frames; ++k)
+        ASSERT_NEAR(double(v.frame_times_us[k]), k * 1e6 / 60, 500.0) << "frame " << k;
+    const double run_seconds = double(wav_samples(wav).size() / 2) / video_sample_rate;
+    EXPECT_GE(frames / 60.0 + 1.0 / video_sample_rate, run_seconds);
+    EXPECT_LT((frames - 1) / 60.0, run_seconds);
+    EXPECT_NEAR(double(v.audio_samples) / video_sample_rate, run_seconds, 1.0 / 60);
+}
+
+// Each scene is a chapter, as players show them on the timeline: named as the frame log names
+// it, from the first frame that shows it, as ffprobe reads them back.
+TEST(VideoExport, ScenesAreChapters) {
+    if (!demo_built()) GTEST_SKIP() << "the demo's archive is not built";
+    if (testing::command_output("command -v ffprobe").empty()) GTEST_SKIP() << "ffprobe is not installed";
+    testing::TempDir dir;
+    for (const char* extension : {"mp4", "mkv", "webm"}) {
+        SCOPED_TRACE(extension);
+        const std::string video = dir.file(std::string("scenes.") + extension), log = dir.file("scenes.log");
+        ASSERT_EQ(testing::run_hollomer({"--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3", "--keys=esc@2500",
+                                         "--video=" + video, "--video-size=320x240", "--frame-log=" + log}),
+                  0);
+        // The scenes' lines: a scene's first picture is the line after its start.
+        std::vector<std::pair<std::string, double>> scenes;
+        std::istringstream in(testing::read_text_file(log));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.starts_with("scene ")) continue;
+            std::istringstream words(line.substr(6));
+            std::string name;
+            int64_t retrace = 0;
+            words >> name >> retrace;
+            scenes.emplace_back(name, scenes.empty() ? 0.0 : (retrace + 1) * frame_seconds);
+        }
+        ASSERT_EQ(scenes.size(), 3u);   // intro_credits, space_poem, end_screen
+        const std::string probe = testing::command_output(
+            "ffprobe -v error -show_chapters -of csv=p=0 -show_entries chapter=start_time,end_time:chapter_tags=title '" +
+            video + "'");
+        std::istringstream chapters(probe);
+        std::vector<std::pair<std::string, double>> read;
+        double last_end = 0;
+        for (std::string line; std::getline(chapters, line);) {
+            std::istringstream fields(line);
+            std::string start, end, title;
+            std::getline(fields, start, ',');
+            std::getline(fields, end, ',');
+            std::getline(fields, title, ',');
+            EXPECT_NEAR(std::stod(start), last_end, 0.002) << line;
+            last_end = std::stod(end);
+            read.emplace_back(title, std::stod(start));
+        }
+        ASSERT_EQ(read.size(), scenes.size()) << probe;
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            EXPECT_EQ(read[i].first, scenes[i].first);
+            EXPECT_NEAR(read[i].second, scenes[i].second, 0.001) << scenes[i].first;
+        }
+        const testing::DecodedVideo v = testing::decode_video(video);
+        EXPECT_NEAR(last_end, double(v.frame_times_us.size()) * frame_seconds, 0.002);
+    }
+}
+
+// Pictures and the repeats between them (encoded without a scaler) come out in their order,
+// whatever the threads' pace: a picture that lasts seven frames, over and over.
+TEST(VideoExport, RepeatsAndPicturesKeepTheirOrder) {
+    testing::TempDir dir;
+    VideoSettings settings;
+    settings.path = dir.file("repeats.mkv");
+    settings.container = VideoContainer::mkv;
+    settings.width = 1600;
+    settings.height = 1200;
+    settings.lossless = true;
+    std::string error;
+    VideoWriterPtr writer = start_video_writer(settings, error);
+    ASSERT_TRUE(writer) << error;
+    Machine m;
+    m.mode = DisplayMode::mode13h;
+    std::vector<std::string> shown;   // the display's hash at each call
+    const int calls = 211;
+    for (int n = 0; n < calls; ++n) {
+        for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>(i / 320 + i % 320 + 37 * (n / 7));
+        shown.push_back(display_sha256(m));
+        ASSERT_TRUE(video_writer_display(*writer, m, n, retrace_start_us(n)));
+    }
+    ASSERT_TRUE(finish_video_writer(*writer, error)) << error;
+    std::set<int> all;
+    for (int k = 0; k + 1 < calls; ++k) all.insert(k);
+    const testing::DecodedVideo v = testing::decode_video(settings.path, all);
+    ASSERT_EQ(v.error, "");
+    ASSERT_EQ(v.rgb_frames.size(), all.size());
+    for (int k = 0; k + 1 < calls; ++k)
+        ASSERT_EQ(mode13h_hash(v.rgb_frames[static_cast<size_t>(k)]), shown[static_cast<size_t>(k + 1)]) << "frame " << k;
+}
+
+// Packets reach the file as they are made: the .part file has grown long before the end.
+TEST(VideoExport, ThePartFileGrowsAsTheVideoIsMade) {
+    testing::TempDir dir;
+    VideoSettings settings;
+    settings.path = dir.file("growing.mp4");
+    settings.width = 320;
+    settings.height = 240;
+    std::string error;
+    VideoWriterPtr writer = start_video_writer(settings, error);
+    ASSERT_TRUE(writer) << error;
+    const std::string part = settings.path + ".part";
+    std::vector<int64_t> sizes;   // the .part file's size as frames 0, 100, 200... are encoded
+    set_video_writer_frame_hook(*writer, [&](int64_t frame) {
+        struct stat st {};
+        if (frame % 100 == 0 && ::stat(part.c_str(), &st) == 0) sizes.push_back(st.st_size);
+    });
+    Machine m;
+    m.mode = DisplayMode::mode13h;
+    const int frames = 700;   // 10 s
+    std::vector<float> tone(2 * 685);
+    for (int n = 0; n <= frames; ++n) {
+        for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>((i * 7 + n * 13) ^ (i >> 5));
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.25f * std::sin(0.05f * float(n * 685 + i / 2));
+        ASSERT_TRUE(video_writer_sound(*writer, tone.data(), tone.size() / 2));
+        ASSERT_TRUE(video_writer_display(*writer, m, n, retrace_start_us(n)));
+    }
+    ASSERT_TRUE(finish_video_writer(*writer, error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(settings.path.c_str(), &st), 0);
+    ASSERT_EQ(sizes.size(), 7u);
+    // By frame 200 (under 3 s of the video) much of what was encoded is in the file.
+    EXPECT_GT(sizes[2], sizes[0] + 20000);
+    EXPECT_GT(sizes[6], sizes[2]);
 }
 
 }  // namespace

@@ -102,5 +102,52 @@ TEST(FeedbackCells, TheKeysPanelListsTheKeysOfTheFrontEnd) {
     EXPECT_NE(all.find("back to the show"), std::string::npos);
 }
 
+// The panel in little room (the smallest window, small terminals): it never covers the state
+// or where we are, which stand while it shows, and whatever keys it must leave out, the way
+// back to the show stays whole.
+TEST(FeedbackCells, TheKeysPanelLeavesTheStateAndWhereWeAreAndTheWayBackWhole) {
+    Feedback f = everything();
+    f.message.clear();
+    f.recording.clear();
+    f.keys_help = true;
+    struct Case {
+        int columns, rows;
+        FeedbackLayout layout;
+        int state_row, where_row;
+    };
+    for (const Case& c : {Case{40, 30, FeedbackLayout::over_picture, 1, 27}, Case{80, 30, FeedbackLayout::over_picture, 1, 27},
+                          Case{30, 10, FeedbackLayout::status_row, 9, 9}, Case{60, 20, FeedbackLayout::status_row, 19, 19},
+                          Case{40, 12, FeedbackLayout::over_picture, 1, 9}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+        const FeedbackCells cells = feedback_cells(f, c.columns, c.rows, c.layout, true);
+        const int at = c.layout == FeedbackLayout::over_picture ? 1 : 0;
+        EXPECT_EQ(row_text(cells, c.state_row).substr(static_cast<size_t>(at), 8), " paused ");
+        if (c.where_row != c.state_row) {
+            EXPECT_EQ(row_text(cells, c.where_row).substr(static_cast<size_t>(at), 25), " space_poem  0:42 / 3:10 ");
+        }
+        // (The bar's marks are the frame's upright too.)
+        const bool bar_below = c.layout == FeedbackLayout::over_picture;
+        std::string panel;
+        for (int r = 0; r < cells.rows; ++r) {
+            const std::string text = row_text(cells, r);
+            const bool with_bar = r == (bar_below ? c.where_row + 1 : c.where_row);
+            if (r == c.state_row || r == c.where_row || with_bar) {
+                EXPECT_EQ(text.find_first_of(with_bar ? "\xDA\xBF\xC0\xD9\xC4" : "\xDA\xBF\xC0\xD9\xC4\xB3"), std::string::npos)
+                    << "the panel in row " << r;
+                continue;
+            }
+            panel += text;
+        }
+        std::string words;
+        for (char ch : panel)
+            if (ch != ' ' && ch != '\xB3') words += ch;
+        std::string footer;
+        for (char ch : std::string(keys_help_footer))
+            if (ch != ' ') footer += ch;
+        EXPECT_NE(words.find(footer), std::string::npos) << panel;
+        EXPECT_NE(words.find("Esc,Q"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace hollomer

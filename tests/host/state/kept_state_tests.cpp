@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -90,6 +91,22 @@ TEST(KeptState, SavedAndLoadedAndLeftAloneWhenItCannotBe) {
     // A file the program did not write is not written over.
     std::ofstream(dir.file("theirs")) << "their own words\n";
     EXPECT_NE(load_kept_state(dir.file("theirs")).fault.find("ignoring"), std::string::npos);
+    EXPECT_EQ(save_kept_state(dir.file("theirs"), {30}), "");
+    EXPECT_EQ(testing::read_text_file(dir.file("theirs")), "their own words\n");
+    // A read-only one is not replaced; a link stays a link, and the file it names gets the state.
+    ASSERT_EQ(save_kept_state(dir.file("mine"), {20}), "");
+    ::chmod(dir.file("mine").c_str(), 0444);
+    if (::geteuid() != 0) {
+        EXPECT_NE(save_kept_state(dir.file("mine"), {30}).find("read-only"), std::string::npos);
+        EXPECT_EQ(load_kept_state(dir.file("mine")).state.volume, 20);
+    }
+    ::chmod(dir.file("mine").c_str(), 0644);
+    ASSERT_EQ(::symlink("mine", dir.file("link").c_str()), 0);
+    EXPECT_EQ(save_kept_state(dir.file("link"), {70}), "");
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.file("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(load_kept_state(dir.file("mine")).state.volume, 70);
 }
 
 // Runs in the window: the volume the viewer left is the next run's; --volume is the run's own;

@@ -340,7 +340,7 @@ TEST(TerminalFrame, TextInATerminalSmallerThan80x25SaysSoAndShrinksTheScreen) {
         m->text[2 * i] = ' ';
         m->text[2 * i + 1] = i >= 1000 ? 0x40 : 0x1F;
     }
-    for (TerminalSize size : {TerminalSize{79, 25}, TerminalSize{80, 24}, TerminalSize{40, 12}, TerminalSize{12, 3}}) {
+    for (TerminalSize size : {TerminalSize{79, 25}, TerminalSize{80, 23}, TerminalSize{40, 12}, TerminalSize{12, 3}}) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         const TerminalGrid grid = compose_terminal_grid(*m, size, TerminalColours::truecolor);
         const std::u32string line(small_terminal_line.substr(0, static_cast<size_t>(size.columns)));
@@ -359,6 +359,27 @@ TEST(TerminalFrame, TextInATerminalSmallerThan80x25SaysSoAndShrinksTheScreen) {
     // 80x25 and more: the cells themselves.
     const TerminalGrid full = compose_terminal_grid(*m, {80, 25}, TerminalColours::truecolor);
     EXPECT_EQ(full.cells[0].background, terminal_ansi(4));
+}
+
+// 80x24, the size most terminals open at, is one row short of the text screen: it shows the
+// cells themselves without the top row (a title or border on a DOS screen, where the bottom row
+// holds the keys), following the row scan as at 80x25.
+TEST(TerminalFrame, TextInATerminalOneRowShortLeavesOutTheTopRow) {
+    auto m = std::make_unique<Machine>();
+    m->mode = DisplayMode::text;
+    for (int row = 0; row <= 25; ++row) m->text[160 * row] = static_cast<uint8_t>('A' + row);
+    for (TerminalSize size : {TerminalSize{80, 24}, TerminalSize{100, 24}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        m->crtc.preset_row_scan = 0;
+        const TerminalGrid grid = compose_terminal_grid(*m, size, TerminalColours::truecolor);
+        const int column = (size.columns - 80) / 2;
+        EXPECT_EQ(grid.cells[static_cast<size_t>(column)].glyph, U'B');
+        EXPECT_EQ(grid.cells[static_cast<size_t>(23 * size.columns + column)].glyph, U'Y');
+        m->crtc.preset_row_scan = 8;
+        const TerminalGrid scrolled = compose_terminal_grid(*m, size, TerminalColours::truecolor);
+        EXPECT_EQ(scrolled.cells[static_cast<size_t>(column)].glyph, U'C');
+        EXPECT_EQ(scrolled.cells[static_cast<size_t>(23 * size.columns + column)].glyph, U'Z');
+    }
 }
 
 TEST(TerminalFrame, FeedbackGoesInTheBottomRowOverThePicture) {

@@ -225,7 +225,7 @@ TEST(ViewerSeek, ARunLeftOnTheConfigurationScreenIsNotSaidToEndBeforeTheStart) {
     };
     const Case cases[] = {
         {{"--keys=esc"}, 0, nullptr},
-        {{}, 2, "waiting for a key"},
+        {{}, 2, "has no keyboard"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless", "--dir=" HOLLOMER_BUILD_DIR, "--start=space_poem"};

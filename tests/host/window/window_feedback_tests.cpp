@@ -116,5 +116,47 @@ TEST_F(OffscreenWindow, FeedbackIsDrawnOverThePictureAndNeverIntoTheDisplay) {
     }
 }
 
+// The window changing size under the feedback (a fullscreen that nobody grants, on the
+// program's own path): the pixels kept under the feedback belong to the old surface and are
+// never put back into the new one, and nothing outside the new surface is sent.
+TEST_F(OffscreenWindow, FeedbackSurvivesTheWindowChangingSize) {
+    Machine& m = pc();
+    m.mode = DisplayMode::mode13h;
+    for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>(i % 13 + 1);
+    for (size_t i = 0; i < m.dac.entries.size(); ++i) m.dac.entries[i] = static_cast<uint8_t>(i * 7 % 64);
+    Feedback feedback;
+    feedback.state = "paused";
+    feedback.message = "recorded hollomer-0001.mp4";
+    feedback.recording = "rec 0:12";
+    feedback.where = WhereWeAre{"space_poem", "0:42 / 3:10", 0.25, {0.0, 0.5}};
+    SdlWindow w;
+    std::string why_not;
+    ASSERT_TRUE(sdl_window_open(w, {1, false, WindowRenderer::software}, why_not)) << why_not;
+    ASSERT_TRUE(sdl_window_draws_itself(w));
+    sdl_window_set_feedback(w, feedback);
+    sdl_window_present(w, m, 0);
+    const auto sent_inside = [&w] {
+        SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+        if (!surface) return false;
+        for (const SDL_Rect& r : w.own.rects)
+            if (r.x < 0 || r.y < 0 || r.w < 0 || r.h < 0 || r.x + r.w > surface->w || r.y + r.h > surface->h) return false;
+        return true;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        sdl_window_set_fullscreen(w, true);
+        sdl_window_present(w, m, 0);
+        EXPECT_TRUE(sent_inside());
+        sdl_window_settle(w, m, 0, 320, 240, w.fullscreen_asked_ticks + 1000);
+        ASSERT_FALSE(w.fullscreen);
+        EXPECT_TRUE(sent_inside());
+        const std::vector<uint32_t> after = shown(w);
+        ASSERT_EQ(after.size(), 320u * 240);
+        sdl_window_present(w, m, 0, true);
+        EXPECT_EQ(differing(after, shown(w)), 0u) << "the picture after the change is the one drawn whole";
+    }
+    sdl_window_close(w);
+}
+
 }  // namespace
 }  // namespace hollomer
