@@ -11,6 +11,32 @@
 
 namespace hollomer {
 
+namespace {
+
+// A row's bytes copied in pieces of a fixed size, which the compiler makes plain loads and
+// stores: this libc hands every copy of 512 bytes or more to JavaScript, one call each.
+void copy_row(uint8_t* to, const uint8_t* from, size_t bytes) {
+    constexpr size_t piece = 256;
+    size_t i = 0;
+    for (; i + piece <= bytes; i += piece) __builtin_memcpy_inline(to + i, from + i, piece);
+    std::memcpy(to + i, from + i, bytes - i);
+}
+
+// Whether two runs of bytes are equal, compared eight bytes at a time (this libc's memcmp takes
+// them one by one).
+bool same_bytes(const uint8_t* a, const uint8_t* b, size_t bytes) {
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    return std::memcmp(a + i, b + i, bytes - i) == 0;
+}
+
+}  // namespace
+
 void rgb_to_rgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& rgba) {
     const size_t pixels = rgb.size() / 3;
     rgba.resize(4 * pixels);
@@ -37,22 +63,23 @@ void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba) {
     }
 }
 
-PictureBox changed_box(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width) {
-    const size_t pixels = after.size() / 4;
+PictureBox changed_box(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width, int pixel_bytes) {
+    const size_t p = static_cast<size_t>(pixel_bytes);
     const size_t w = static_cast<size_t>(width);
-    size_t top = pixels / w, bottom = 0, left = w, right = 0;
-    for (size_t y = 0; y < pixels / w; ++y) {
-        const uint8_t* a = &before[4 * y * w];
-        const uint8_t* b = &after[4 * y * w];
-        if (std::memcmp(a, b, 4 * w) == 0) continue;
+    const size_t rows = after.size() / (p * w);
+    size_t top = rows, bottom = 0, left = w, right = 0;
+    for (size_t y = 0; y < rows; ++y) {
+        const uint8_t* a = &before[p * y * w];
+        const uint8_t* b = &after[p * y * w];
+        if (same_bytes(a, b, p * w)) continue;
         top = std::min(top, y);
         bottom = y + 1;
         // The row's first and last differing pixels (only those outside the box so far matter).
         size_t x = 0;
-        while (x < left && std::memcmp(a + 4 * x, b + 4 * x, 4) == 0) ++x;
+        while (x < left && std::memcmp(a + p * x, b + p * x, p) == 0) ++x;
         left = std::min(left, x);
         size_t end = w;
-        while (end > right && std::memcmp(a + 4 * (end - 1), b + 4 * (end - 1), 4) == 0) --end;
+        while (end > right && std::memcmp(a + p * (end - 1), b + p * (end - 1), p) == 0) --end;
         right = std::max(right, end);
     }
     if (bottom == 0) return {};
@@ -84,7 +111,7 @@ void scale_rows_rgba(const std::vector<uint8_t>& rgba, int width, const ScaleTap
         uint8_t* to = &out[row_bytes * i];
         // Growing, a row takes one source row or two neighbours: those ways are the quick ones.
         if (taps == 1) {
-            std::memcpy(to, from, row_bytes);
+            copy_row(to, from, row_bytes);
         } else if (taps == 2) {
             // Two pixels' four bytes at once, two bytes to a 32-bit word (16 bits apart), with the
             // weights in 256ths: enough for a picture on a screen.

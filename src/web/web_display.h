@@ -31,9 +31,10 @@ struct PictureBox {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// The smallest box holding every pixel that differs between two RGBA pictures of the same size,
-// `width` pixels wide.
-PictureBox changed_box(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width);
+// The smallest box holding every pixel that differs between two pictures of the same size,
+// `width` pixels wide, of `pixel_bytes` bytes a pixel (RGBA's 4, RGB's 3).
+PictureBox changed_box(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width,
+                       int pixel_bytes = 4);
 
 // An RGBA picture `width` pixels wide made `rows.first.size()` rows tall by the taps of
 // sharp_scale_taps (every row repeated to the next whole multiple, then averaged down), into

@@ -178,7 +178,8 @@ struct WebRun {
     FmStream fm;
     MidiStream midi;
     double last_yield_ms = 0;
-    std::vector<uint8_t> last_picture;   // the last text mode picture sent to the page (RGB)
+    std::vector<uint8_t> last_picture;   // the last text mode picture sent to the page (RGB),
+    int last_text_width = 0;             // this many pixels wide
     bool last_was_13h = false;           // the last picture sent was mode 13h, from these:
     std::array<uint8_t, screen_width * screen_height> last_vga{};
     std::array<uint8_t, 768> last_dac{};
@@ -233,8 +234,8 @@ void present(WebRun& run, const Machine& m) {
     run.shown_text = text;
     // A picture like the last one is not sent again (a fifth of the demo's frames are). Mode
     // 13h's is told by the memory and the DAC it comes from.
-    // Of a mode 13h picture, the page draws only the part that changed (the compositor then
-    // redraws only that part of the screen).
+    // Of a picture, the page draws only the part that changed (the compositor then redraws only
+    // that part of the screen).
     bool same = false;
     int width = screen_width;
     int height = screen_height;
@@ -272,16 +273,20 @@ void present(WebRun& run, const Machine& m) {
         run.last_was_13h = true;
         run.last_picture.clear();
     } else {
+        // Of a text picture too, only the part that changed is drawn (the cursor, a scroll).
         RenderedPicture picture = render_display(m, text_blink_phases(m.clock.retraces));
-        same = picture.rgb == run.last_picture;
-        if (!same) {
-            rgb_to_rgba(picture.rgb, run.rgba);
-            run.last_picture = std::move(picture.rgb);
-        }
-        run.last_was_13h = false;
         width = picture.width;
         height = picture.height;
-        changed = {0, 0, width, height};
+        const bool comparable = run.last_picture.size() == picture.rgb.size() && run.last_text_width == width;
+        changed = comparable ? changed_box(run.last_picture, picture.rgb, width, 3) : PictureBox{0, 0, width, height};
+        same = changed.empty();
+        if (!same) {
+            rgb_to_rgba(picture.rgb, run.rgba);
+            pixels = run.rgba.data();
+            run.last_picture = std::move(picture.rgb);
+            run.last_text_width = width;
+        }
+        run.last_was_13h = false;
     }
     js_present(same ? nullptr : pixels, width, height, static_cast<double>(m.clock.now_us),
                static_cast<double>(m.clock.retraces), changed.x, changed.y, changed.width, changed.height);

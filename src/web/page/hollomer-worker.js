@@ -96,44 +96,37 @@
   // The picture drawn onto the canvas: as it comes when it has the rows asked for, else each
   // pixel repeated the smallest whole number of times that reaches the size the page shows it
   // at (the page then shrinks it smoothly, when it is not that size already), so that every
-  // row and column is as wide as the others. `changed`: the part that differs from the picture
-  // on the canvas (null: all of it); only that is drawn, and the compositor then redraws only
-  // that part of the screen.
+  // row and column is as wide as the others. `changed`: the part [x0, y0, x1, y1] that differs
+  // from the picture on the canvas (null: all of it); only that is drawn, and the compositor
+  // then redraws only that part of the screen.
+  let drawnSize = '';            // the size of the picture the canvas holds
   function draw(image, changed) {
-    if (image.width === 320 && image.height === exactRows()) {
-      if (canvas.width !== image.width || canvas.height !== image.height) {
-        canvas.width = image.width;
-        canvas.height = image.height;
-        canvasHolds = false;
-      }
-      if (canvasHolds && changed) context2d.putImageData(image, 0, 0, changed[0], changed[1], changed[2] - changed[0], changed[3] - changed[1]);
-      else context2d.putImageData(image, 0, 0);
-      canvasHolds = true;
-      setPixelated(true);
-      return;
-    }
-    canvasHolds = false;
-    setPixelated(false);
-    const across = Math.max(1, Math.ceil(target.width / image.width));
-    const down = Math.max(1, Math.ceil(target.height / image.height));
+    const exact = image.width === 320 && image.height === exactRows();
+    setPixelated(exact);
+    const across = exact ? 1 : Math.max(1, Math.ceil(target.width / image.width));
+    const down = exact ? 1 : Math.max(1, Math.ceil(target.height / image.height));
     const width = image.width * across;
     const height = image.height * down;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      canvasHolds = false;
+    }
+    const size = `${image.width}x${image.height}`;
+    const [x0, y0, x1, y1] = canvasHolds && changed && drawnSize === size ? changed : [0, 0, image.width, image.height];
+    canvasHolds = true;
+    drawnSize = size;
     if (across === 1 && down === 1) {
-      if (canvas.width !== width || canvas.height !== height) { canvas.width = width; canvas.height = height; }
-      context2d.putImageData(image, 0, 0);
+      context2d.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
       return;
     }
     if (source.width !== image.width || source.height !== image.height) {
       source.width = image.width;
       source.height = image.height;
     }
-    sourceContext.putImageData(image, 0, 0);
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
+    sourceContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     context2d.imageSmoothingEnabled = false;
-    context2d.drawImage(source, 0, 0, width, height);
+    context2d.drawImage(source, x0, y0, x1 - x0, y1 - y0, x0 * across, y0 * down, (x1 - x0) * across, (y1 - y0) * down);
   }
 
   // Shows `frame`, whose picture is `picture`'s (a frame with pixels), or the one shown before
