@@ -12,9 +12,10 @@
 // other.
 //
 // - the CPU time of the browser's processes while the demo plays, as % of one core, in all and
-//   for the page's own (renderer) and the audio service's processes, and the busiest threads
-//   by process kind and thread name (the page's main thread, its compositor, the audio
-//   worklet, the GPU process's software rasterizer...);
+//   by process kind (the page's own renderer, the GPU process, which composites the page
+//   without a GPU, the audio service, the browser process and the other utilities), and the
+//   busiest threads by process kind and thread name (the page's worker, the GPU process's
+//   compositor, the audio worklet...);
 // - underruns of the sound over the run (after the prebuffer);
 // - the delay from the click on Start to the first frame on the canvas;
 // - the download size of the page's files, as they are and as the build precompressed them
@@ -68,6 +69,7 @@ function processTree(root) {
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       const cmdline = readFileSync(`/proc/${name}/cmdline`, 'utf8');
       const kind = /--type=renderer/.test(cmdline) ? 'renderer'
+        : /--type=gpu-process/.test(cmdline) ? 'gpu'
         : /audio\.mojom/.test(cmdline) ? 'audio'
         : /--type=/.test(cmdline) ? 'other' : 'browser';
       all.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond,
@@ -83,7 +85,7 @@ function processTree(root) {
 }
 
 function cpuByKind(before, after) {
-  const sums = { all: 0, renderer: 0, audio: 0 };
+  const sums = { all: 0, renderer: 0, gpu: 0, audio: 0, browser: 0, other: 0 };
   for (const [pid, p] of after) {
     const used = p.cpu - (before.get(pid)?.cpu ?? 0);
     sums.all += used;
@@ -184,7 +186,7 @@ async function measurePlay(site) {
     const threads = cpuByThread(before, after);
     const percent = (v) => `${((100 * v) / wall).toFixed(1)}%`;
     say(`played ${wall.toFixed(1)} s to retrace ${s.retrace} (${s.state}, scene ${s.scene || '-'}), sound ${s.audio}`);
-    say(`CPU of one core: all browser processes ${percent(cpu.all)}, page (renderer) ${percent(cpu.renderer)}, audio service ${percent(cpu.audio)}`);
+    say(`CPU of one core: all browser processes ${percent(cpu.all)}: page (renderer) ${percent(cpu.renderer)}, GPU process ${percent(cpu.gpu)}, audio service ${percent(cpu.audio)}, browser ${percent(cpu.browser)}, other utilities ${percent(cpu.other)}`);
     say(`busiest threads: ${threads.slice(0, 10).map(([name, v]) => `${name} ${percent(v)}`).join(', ')}`);
     say(`underruns: ${s.underruns}; sound played ${(s.samplesPlayed / 49716).toFixed(1)} s; frames shown ${s.framesShown}`);
     say(`Start to first frame: ${startDelay.toFixed(0)} ms`);
