@@ -48,7 +48,7 @@ void rgb_to_rgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& rgba) {
     }
 }
 
-void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba) {
+void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba, int first_row, int end_row) {
     // Each of the 256 colours as its four bytes, then one table look-up per pixel.
     std::array<uint8_t, 4 * 256> colours;
     for (int i = 0; i < 256; ++i) {
@@ -56,14 +56,16 @@ void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba) {
         colours[4 * i + 3] = 0xFF;
     }
     rgba.resize(4 * m.vga.size());
-    uint8_t* out = rgba.data();
-    for (const uint8_t index : m.vga) {
-        std::memcpy(out, &colours[4 * index], 4);
+    const size_t from = static_cast<size_t>(first_row) * screen_width;
+    const size_t end = static_cast<size_t>(end_row) * screen_width;
+    uint8_t* out = rgba.data() + 4 * from;
+    for (size_t i = from; i < end; ++i) {
+        std::memcpy(out, &colours[4 * m.vga[i]], 4);
         out += 4;
     }
 }
 
-PictureBox changed_box(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width, int pixel_bytes) {
+PictureBox changed_box(std::span<const uint8_t> before, std::span<const uint8_t> after, int width, int pixel_bytes) {
     const size_t p = static_cast<size_t>(pixel_bytes);
     const size_t w = static_cast<size_t>(width);
     const size_t rows = after.size() / (p * w);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,9 @@ namespace hollomer {
 void rgb_to_rgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& rgba);
 
 // The mode 13h picture (320x200) through the DAC as RGBA for a canvas, the same pixels as
-// render_display's, into `rgba` (resized to fit).
-void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba);
+// render_display's, into `rgba` (resized to fit): its rows [first_row, end_row), the others
+// kept as they were.
+void mode13h_to_rgba(const Machine& m, std::vector<uint8_t>& rgba, int first_row = 0, int end_row = screen_height);
 
 // A part of a picture, in pixels; empty when width or height is 0.
 struct PictureBox {
@@ -32,9 +34,9 @@ struct PictureBox {
 };
 
 // The smallest box holding every pixel that differs between two pictures of the same size,
-// `width` pixels wide, of `pixel_bytes` bytes a pixel (RGBA's 4, RGB's 3).
-PictureBox changed_box(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, int width,
-                       int pixel_bytes = 4);
+// `width` pixels wide, of `pixel_bytes` bytes a pixel (RGBA's 4, RGB's 3, mode 13h's colour
+// numbers 1).
+PictureBox changed_box(std::span<const uint8_t> before, std::span<const uint8_t> after, int width, int pixel_bytes = 4);
 
 // An RGBA picture `width` pixels wide made `rows.first.size()` rows tall by the taps of
 // sharp_scale_taps (every row repeated to the next whole multiple, then averaged down), into

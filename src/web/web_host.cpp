@@ -246,16 +246,24 @@ void present(WebRun& run, const Machine& m) {
         // columns a whole number of times itself).
         const int rows = std::max(js_picture_rows(), screen_height);
         const bool comparable = run.last_was_13h && rows == run.rows;
-        same = comparable && m.vga == run.last_vga && m.dac.entries == run.last_dac;
-        if (!same) {
-            run.last_vga = m.vga;
-            run.last_dac = m.dac.entries;
+        const bool same_colours = comparable && m.dac.entries == run.last_dac;
+        if (same_colours) {
+            // The same colours: the memory tells what changed, and only those rows are made.
+            changed = changed_box(run.last_vga, m.vga, screen_width, 1);
+            if (!changed.empty()) mode13h_to_rgba(m, run.rgba, changed.y, changed.y + changed.height);
+        } else {
             mode13h_to_rgba(m, run.next_rgba);
+            // Other colours can make the same picture (an unused colour fading).
             if (comparable) changed = changed_box(run.rgba, run.next_rgba, screen_width);
             std::swap(run.rgba, run.next_rgba);
-            pixels = run.rgba.data();
-            // Other memory or colours can make the same picture (an unused colour fading).
-            same = changed.empty();
+        }
+        same = changed.empty();
+        if (!same || !same_colours) {
+            run.last_vga = m.vga;
+            run.last_dac = m.dac.entries;
+        }
+        pixels = run.rgba.data();
+        if (!same) {
             if (rows != run.rows) run.row_taps = sharp_scale_taps(screen_height, rows);
             run.rows = rows;
         }
