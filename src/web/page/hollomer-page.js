@@ -20,7 +20,7 @@
     state: 'loading', exitStatus: null, retrace: 0, shownUs: 0, scene: '', framesShown: 0,
     screenText: '', samplesPlayed: 0, underruns: 0, audio: 'none', startedAt: null, firstFrameAt: null,
     paused: false, word: '', volume: 100, muted: false, gain: 1, notices: [], lines: [], seeks: 0,
-    seeking: false, arrivedAt: null, showStartUs: null, totalUs: null, fit: null, endText: false,
+    seeking: false, seekArrived: false, arrivedAt: null, showStartUs: null, totalUs: null, fit: null, endText: false,
     generalMidi: '', shownAt: null, heardUs: null, heardAt: null,
   };
   window.hollomerStatus = status;
@@ -453,7 +453,7 @@
       status.shownAt = performance.now();
       if (status.firstFrameAt === null && m.framesShown > 0) status.firstFrameAt = performance.now();
       // The first picture of a seek's place.
-      if (status.seeking && status.arrivedAt > status.seekStartedAt) {
+      if (status.seeking && status.seekArrived) {
         status.seeking = false;
         status.shownAfterSeekAt = performance.now();
       }
@@ -473,12 +473,18 @@
     },
     arrived(m) {
       status.arrivedAt = performance.now();
+      // In the order the worker tells (a seek can arrive within the clock's grain of its start).
+      if (status.seeking) status.seekArrived = true;
       if (m.scene) {
         status.scene = m.scene;
         pad.hidden = true;
       }
     },
-    seeking() { status.seeking = true; status.seekStartedAt = performance.now(); },
+    seeking() {
+      status.seeking = true;
+      status.seekArrived = false;
+      status.seekStartedAt = performance.now();
+    },
     text(m) {
       status.screenText = m.screen;
       cells = m.cells;
