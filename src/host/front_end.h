@@ -35,6 +35,10 @@ struct FrontEnd {
     // picture is shown (or a size of its choosing), and recording started or stopped.
     std::function<void(const Machine&, int width, int height)> on_screenshot_key;
     std::function<void(const Machine&)> on_record_key;
+    // Set by the session: the program is being suspended (true) or has come back (false).
+    // Time stands still for the demo and its sound meanwhile, so the show goes on from where
+    // it stopped instead of jumping ahead.
+    std::function<void(bool away)> hold_time;
 };
 
 // A window on the desktop, or nullptr with why_not saying why none could be opened.

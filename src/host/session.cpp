@@ -95,6 +95,7 @@ void connect_front_end(Session& s) {
     RunSlots& slots = s.core.slots;
     FrontEnd& front_end = *s.front_end;
     slots.poll_keys = front_end.poll_input;
+    front_end.hold_time = [&s](bool away) { hold_time_while_away(s.core, away); };
     slots.show_retrace = [&s] {
         present(s);
         s.last_present = std::chrono::steady_clock::now();

@@ -114,17 +114,20 @@ ViewerCommand next_paused_command(RunCore& c) {
     return next;
 }
 
+// The demo's time and the sound stand still, or go on where they stopped.
+void hold_time(RunCore& c, bool held) {
+    if (held) {
+        clock_switch_source(c.m.clock, TimeSource::virtual_time);
+        c.paused_at = std::chrono::steady_clock::now();
+    } else if (c.real_time) {
+        clock_switch_source(c.m.clock, TimeSource::real_time);
+    }
+    if (c.slots.pause_sound) c.slots.pause_sound(held);
+}
+
 void connect_viewer(RunCore& c) {
     ViewerSlots& v = c.viewer.slots;
-    v.hold_time = [&c](bool held) {
-        if (held) {
-            clock_switch_source(c.m.clock, TimeSource::virtual_time);
-            c.paused_at = std::chrono::steady_clock::now();
-        } else if (c.real_time) {
-            clock_switch_source(c.m.clock, TimeSource::real_time);
-        }
-        if (c.slots.pause_sound) c.slots.pause_sound(held);
-    };
+    v.hold_time = [&c](bool held) { hold_time(c, held); };
     v.hurry = [&c] {
         clock_switch_source(c.m.clock, TimeSource::virtual_time);
         if (c.slots.pause_sound) c.slots.pause_sound(true);
@@ -384,6 +387,15 @@ int run_with_seeks(RunCore& c, std::optional<SeekTarget> start) {
     c.ended_before_target = c.catching_up && status == 0 && c.last_scene == "end_screen";
     dos_close(run_state().archive);
     return status;
+}
+
+void hold_time_while_away(RunCore& c, bool away) {
+    if (away) {
+        c.held_while_away = c.m.clock.source == TimeSource::real_time;
+        if (c.held_while_away) hold_time(c, true);
+    } else if (std::exchange(c.held_while_away, false)) {
+        hold_time(c, false);
+    }
 }
 
 RunReport run_report(const RunCore& c, int status) {

@@ -101,6 +101,7 @@ struct RunCore {
     // again, with the keys and clock readings this run had, before the show goes on.
     bool keep_timeline = false;
     bool timeline_checked = false;
+    bool held_while_away = false;         // time was running when the program was suspended
 };
 
 // The emulated PC as the program finds it: the DOS prompt on the screen, the directory and
@@ -112,6 +113,11 @@ void power_on(const std::string& tail, const std::string& directory, bool real_t
 // the sound hardware on its bus); a seek powers it on again and calls restart_sound. Returns
 // the exit status.
 int run_with_seeks(RunCore& core, std::optional<SeekTarget> start);
+
+// The program is being suspended (away: Ctrl+Z, SIGTSTP) or has come back: time that was
+// running stands still meanwhile for the demo and the sound, as in a pause. Time that stood
+// already (paused, a seek catching up) is left as it is.
+void hold_time_while_away(RunCore& core, bool away);
 
 // How the run ended, for the host to show: the end text left on the terminal (or page), the
 // line the demo stopped with, the usage text.

@@ -40,6 +40,7 @@ constexpr std::string_view leave_sequence = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h
 // What the signal handlers may touch; lock-free atomics, as the writer thread touches them too.
 std::atomic<int> pending_signal = 0;
 std::atomic<int> window_resized = 0;
+std::atomic<int> suspend_asked = 0;
 std::atomic<int> screen_entered = 0;
 std::atomic<int> terminal_raw = 0;
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -85,6 +86,34 @@ void on_crash_signal(int sig) {
 
 void on_resize_signal(int) { window_resized = 1; }
 
+// SIGTSTP from elsewhere (kill -TSTP; Ctrl+Z comes as a key): suspended at the next look at
+// the keyboard, where the terminal can be put back first.
+void on_suspend_signal(int) { suspend_asked = 1; }
+
+// Stops the program as SIGTSTP does by default; returns once it is continued (fg). In an
+// orphaned process group nothing would continue it, and the kernel does not stop it.
+void stop_until_continued() {
+    struct sigaction stop {}, ours {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, &ours);
+    ::raise(SIGTSTP);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+}
+
+// Keys one by one, unechoed, Ctrl+C, Ctrl+Z and Ctrl+S as bytes, Enter as 13. Output
+// processing stays on, so that messages written meanwhile still start their lines.
+bool enter_raw_mode(int fd) {
+    struct termios raw = signal_saved_modes;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &raw) != 0) return false;
+    terminal_raw = 1;
+    return true;
+}
+
 void install_handler(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -98,12 +127,14 @@ void install_signal_handlers() {
     for (int sig : ending_signals) install_handler(sig, on_ending_signal);
     for (int sig : crash_signals) install_handler(sig, on_crash_signal);
     install_handler(SIGWINCH, on_resize_signal);
+    install_handler(SIGTSTP, on_suspend_signal);
 }
 
 void remove_signal_handlers() {
     for (int sig : ending_signals) ::sigaction(sig, &previous_actions[sig], nullptr);
     for (int sig : crash_signals) ::sigaction(sig, &previous_actions[sig], nullptr);
     ::sigaction(SIGWINCH, &previous_actions[SIGWINCH], nullptr);
+    ::sigaction(SIGTSTP, &previous_actions[SIGTSTP], nullptr);
 }
 
 TerminalSize query_size(int fd) {
@@ -169,6 +200,7 @@ struct TerminalSession {
     bool stopping = false;
     std::atomic<bool> abandon_frame = false;
     std::thread writer;
+    std::mutex write_mutex;            // held while a frame is being written
 
     TerminalGrid shown;                // writer thread: what the terminal shows now
     bool has_shown = false;
@@ -187,6 +219,7 @@ struct TerminalSession {
                 grid = std::move(*mailbox);
                 mailbox.reset();
             }
+            std::lock_guard writing(write_mutex);
             if (broken) continue;
             std::string bytes;
             if (!has_shown) {
@@ -221,6 +254,23 @@ struct TerminalSession {
         wake.notify_one();
     }
 
+    // Ctrl+Z: the terminal as it was found while the program is stopped, then taken again and
+    // drawn whole (its size may have changed meanwhile); the show's time stands still.
+    void suspend(Machine& m) {
+        if (front_end && front_end->hold_time) front_end->hold_time(true);
+        {
+            std::lock_guard writing(write_mutex);   // never in the middle of a frame
+            restore_terminal_now();
+            stop_until_continued();
+            if (in_fd >= 0) enter_raw_mode(in_fd);
+            has_shown = false;                       // the writer enters the screen again
+        }
+        window_resized = 1;
+        sent_key.clear();
+        present(m);
+        if (front_end && front_end->hold_time) front_end->hold_time(false);
+    }
+
     [[noreturn]] void stop(int sig) {
         stop_signal = sig;
         end_program(stop_signal_status(sig));
@@ -229,6 +279,7 @@ struct TerminalSession {
     void poll_input(Machine& m) {
         // Its own handlers' signal, or one the session's noted before the terminal was taken.
         if (const int sig = pending_signal ? pending_signal.load() : pending_stop_signal(); sig != 0) stop(sig);
+        if (suspend_asked.exchange(0)) suspend(m);
         if (in_fd < 0) return;
         TerminalInput input;
         const int64_t now = steady_us();
@@ -243,6 +294,7 @@ struct TerminalSession {
         terminal_keys_idle(parser, now, input);
         for (const KeyPress& key : input.keys) type_key(m, key);
         if (input.interrupt) stop(SIGINT);  // Ctrl+C as a key
+        if (input.suspend) suspend(m);
         // Ctrl+F5: the display as the window would show it at its usual size.
         for (; input.screenshot_keys > 0; --input.screenshot_keys)
             if (front_end && front_end->on_screenshot_key) front_end->on_screenshot_key(m, 1280, 960);
@@ -301,16 +353,7 @@ std::unique_ptr<FrontEnd> open_terminal_front_end(const HostOptions&, std::strin
         session->in_fd = -1;
         session->own_in_fd = false;
     }
-    if (session->in_fd >= 0 && ::tcgetattr(session->in_fd, &signal_saved_modes) == 0) {
-        struct termios raw = signal_saved_modes;
-        // Keys one by one, unechoed, Ctrl+C and Ctrl+S as bytes, Enter as 13. Output
-        // processing stays on, so that messages written meanwhile still start their lines.
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 0;
-        if (::tcsetattr(session->in_fd, TCSANOW, &raw) == 0) terminal_raw = 1;
-    }
+    if (session->in_fd >= 0 && ::tcgetattr(session->in_fd, &signal_saved_modes) == 0) enter_raw_mode(session->in_fd);
     install_signal_handlers();
     session->writer = std::thread([s = session.get()] { s->write_frames(); });
 

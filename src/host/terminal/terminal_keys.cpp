@@ -12,6 +12,7 @@ namespace {
 
 constexpr char escape = '\x1b';
 constexpr uint8_t ctrl_c = 0x03;
+constexpr uint8_t ctrl_z = 0x1A;
 
 constexpr KeyPress esc_key{27, 1};
 constexpr KeyPress extended(uint8_t scan_code) { return KeyPress{0, scan_code}; }
@@ -214,6 +215,10 @@ size_t parse_one(std::string_view bytes, TerminalInput& input) {
     const uint8_t first = static_cast<uint8_t>(bytes[0]);
     if (first == ctrl_c) {
         input.interrupt = true;
+        return 1;
+    }
+    if (first == ctrl_z) {
+        input.suspend = true;
         return 1;
     }
     if (first == escape) return parse_escape(bytes, input);

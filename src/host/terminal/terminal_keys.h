@@ -28,6 +28,7 @@ struct TerminalKeyParser {
 struct TerminalInput {
     std::vector<KeyPress> keys;
     bool interrupt = false;              // Ctrl+C
+    bool suspend = false;                // Ctrl+Z
     int screenshot_keys = 0;             // Ctrl+F5
     int record_keys = 0;                 // Ctrl+Shift+F5, Ctrl+Alt+F5
 };

@@ -28,6 +28,7 @@ constexpr ViewerKeyRow key_rows[] = {
     {"Ctrl+F5", "a screenshot (hollomer-0001.png, ...)", ""},
     {"Ctrl+Shift+F5", "start or stop recording a video with its sound (also Ctrl+Alt+F5)", "", true, false},
     {"Ctrl+C", "end the program at once", ""},
+    {"Ctrl+Z", "suspend; fg goes on from where it stopped", "", false, true},
 };
 
 }  // namespace
@@ -66,7 +67,7 @@ std::string viewer_keys_help() {
     size_t keys_width = 0;
     for (const ViewerKeyRow& row : key_rows) keys_width = std::max(keys_width, row.keys.size());
     for (const ViewerKeyRow& row : key_rows) {
-        const std::string does = std::string(row.does) + (row.in_terminal ? "" : " (window)");
+        const std::string does = std::string(row.does) + (!row.in_terminal ? " (window)" : !row.in_window ? " (terminal)" : "");
         const std::string names = row.names.empty() ? "" : "[" + std::string(row.names) + "]";
         text += help_entry("  " + std::string(row.keys), does, static_cast<int>(keys_width) + 4, help_width, names);
     }

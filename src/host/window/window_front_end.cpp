@@ -10,6 +10,7 @@
 
 #include "host/front_end.h"
 #include "host/window/sdl_window.h"
+#include "host/window/window_display_lost.h"
 #include "host/stop_signals.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
@@ -41,6 +42,11 @@ void take_capture_keys(WindowSession& s, const Machine& m) {
 
 void stop_if_asked() {
     if (int signal_number = pending_stop_signal()) stop(signal_number);
+    // As a hang-up: nobody is left to watch.
+    if (display_connection_lost()) {
+        std::cerr << "hollomer: the window's display went away\n";
+        end_program(stop_signal_status(SIGHUP));
+    }
 }
 
 }  // namespace
@@ -54,6 +60,7 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
     settings.fit = options.scaling == WindowScaling::fit;
     if (!sdl_window_open(session->window, settings, why_not)) return nullptr;
     if (!session->window.notice.empty()) std::cerr << "hollomer: " << session->window.notice << "\n";
+    watch_display_connection(session->window.window);
     // (a signal noted before the window opened is not forgotten: the next look at it ends the run)
     catch_stop_signals();
     session->holds_signals = true;
@@ -89,7 +96,9 @@ std::unique_ptr<FrontEnd> open_window_front_end(const HostOptions& options, std:
         return session->window.fit;
     };
     front_end->close = [session](const Machine&, int) {
-        sdl_window_close(session->window);
+        // A window whose display is gone cannot be closed (SDL would wait for the server's
+        // word for ever); the program's end takes it.
+        if (!display_connection_lost()) sdl_window_close(session->window);
         if (std::exchange(session->holds_signals, false)) restore_stop_signals();
     };
     return front_end;

@@ -3,7 +3,7 @@
 // Writes the page's upload folder: exactly the files to put on a static web host, each with its
 // brotli (.br) and gzip (.gz) form beside it for a server that sends precompressed files.
 //
-//   node make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD JS-SYNTHESIZER SOUNDFONT SOUNDFONT-COPYRIGHT
+//   node make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD ARCHIVE JS-SYNTHESIZER SOUNDFONT SOUNDFONT-COPYRIGHT
 //        [SITE-URL]
 //
 // SITE-URL, when given (the address the folder will be served at, ending in "/"), makes the
@@ -12,8 +12,9 @@
 // From PAGE-SOURCES: the page, its style, its script, the worklet, the manifest and the service
 // worker (given the list of files and a version made of their contents); from WEB-BUILD: the
 // demo as WebAssembly (hollomer.js, put before the worker's script with hollomer-gm.js, and
-// hollomer.wasm); from NATIVE-BUILD: the archive, the icons and the preview picture (the title
-// picture, by the archive tool, scaled to 1600x1200 by ImageMagick). General MIDI's files, which the page fetches only when the run
+// hollomer.wasm); ARCHIVE (the native build's HOLLOMER.BIN, or a mod) as HOLLOMER.BIN, with
+// the icons and the preview picture made from it by NATIVE-BUILD's tools (the title picture,
+// scaled to 1600x1200 by ImageMagick). General MIDI's files, which the page fetches only when the run
 // sends MIDI (and the service worker keeps only then): FluidSynth as WebAssembly and its
 // driver from the npm package JS-SYNTHESIZER (its folder), the soundfont and, in
 // general-midi-licenses.txt, their licences.
@@ -24,9 +25,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
-const [site, pageDir, webBuild, nativeBuild, jsSynthesizer, soundfont, soundfontCopyright, siteUrl = ''] = process.argv.slice(2);
+const [site, pageDir, webBuild, nativeBuild, archive, jsSynthesizer, soundfont, soundfontCopyright, siteUrl = ''] = process.argv.slice(2);
 if (!soundfontCopyright || (siteUrl && !/^https?:\/\/[^\s"<>]+\/$/.test(siteUrl))) {
-  console.error('usage: make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD JS-SYNTHESIZER SOUNDFONT SOUNDFONT-COPYRIGHT [SITE-URL (http(s)://.../)]');
+  console.error('usage: make-site.mjs SITE PAGE-SOURCES WEB-BUILD NATIVE-BUILD ARCHIVE JS-SYNTHESIZER SOUNDFONT SOUNDFONT-COPYRIGHT [SITE-URL (http(s)://.../)]');
   process.exit(2);
 }
 const part = `${site}.part`;
@@ -49,7 +50,8 @@ writeFileSync(out('hollomer-worker.js'), [readFileSync(path.join(webBuild, 'holl
   readFileSync(path.join(pageDir, 'hollomer-gm.js'), 'utf8').replace('@SOUNDFONT_BYTES@', String(statSync(soundfont).size)),
   readFileSync(path.join(pageDir, 'hollomer-worker.js'), 'utf8')].join('\n'));
 copyFileSync(path.join(webBuild, 'hollomer.wasm'), out('hollomer.wasm'));
-const archive = path.join(nativeBuild, 'HOLLOMER.BIN');
+// The demo's archive, or a mod of it: the page plays it as HOLLOMER.BIN, and its icons and
+// link preview come from its title picture.
 copyFileSync(archive, out('HOLLOMER.BIN'));
 
 const scratch = mkdtempSync(path.join(tmpdir(), 'hollomer-site-'));

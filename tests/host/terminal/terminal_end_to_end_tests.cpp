@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -400,6 +401,54 @@ TEST(TerminalEndToEnd, BuiltDemoSaysWhatTheViewersKeysDo) {
     expect_terminal_restored(pane, dir);
     // The volume the viewer left is kept for the next run.
     EXPECT_NE(testing::read_text_file(dir.file("state/hollomer/state")).find("volume=90"), std::string::npos);
+}
+
+// The show's time in the bottom row after T ("plasma_greetings  2:31 / 3:10"), in seconds; -1
+// when not shown.
+int shown_seconds(const std::string& screen) {
+    std::smatch m;
+    const std::string row = status_row(screen);
+    if (!std::regex_search(row, m, std::regex(R"((\d+):(\d\d) / \d+:\d\d)"))) return -1;
+    return std::stoi(m[1]) * 60 + std::stoi(m[2]);
+}
+
+// Ctrl+Z gives the terminal back to the shell as it was found; fg takes it again, draws the
+// show whole and goes on from where it stopped, not as far ahead as it was away.
+TEST(TerminalEndToEnd, BuiltDemoSuspendedWithCtrlZGoesOnWhereItStopped) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    if (!testing::path_exists(built_archive)) GTEST_SKIP() << "no " << built_archive;
+    TempDir dir;
+    const int away_seconds = 8;
+    // Job control, as in an interactive shell: the demo in a process group of its own.
+    TmuxPane pane(dir, "set -m\n" + script(dir, "", built_demo("-noconfig -vsync3 -nosound --start=plasma_greetings") +
+                                                   "\necho \"suspended=$?\"\nstty -a > " + dir.file("stty_away") +
+                                                   "\nsleep " + std::to_string(away_seconds) + "\nfg"));
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.wait_for(" plasma_greetings  2:2", 15000)) << pane.screen();
+    pane.send("t");
+    ASSERT_TRUE(pane.wait_until([](const std::string& s) { return shown_seconds(s) > 0; }, 5000)) << pane.screen();
+    const int before = shown_seconds(pane.screen());
+
+    pane.send("C-z");
+    ASSERT_TRUE(pane.wait_for("suspended=148")) << pane.screen();
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0") << "still on the alternate screen while suspended";
+    EXPECT_EQ(pane.format("#{cursor_flag}"), "1") << "cursor hidden while suspended";
+    ASSERT_TRUE(TmuxPane::poll_until([&] { return !read_file(dir.file("stty_away")).empty(); }, 5000));
+    EXPECT_NE(read_file(dir.file("stty_away")).find(" icanon"), std::string::npos) << "raw while suspended";
+
+    ASSERT_TRUE(TmuxPane::poll_until([&] { return pane.format("#{alternate_on}") == "1"; }, (away_seconds + 10) * 1000));
+    ASSERT_TRUE(pane.wait_for("\u2580", 5000)) << pane.screen();
+    pane.send("t");
+    ASSERT_TRUE(pane.wait_until([](const std::string& s) { return shown_seconds(s) > 0; }, 5000)) << pane.screen();
+    const int after = shown_seconds(pane.screen());
+    EXPECT_GE(after, before);
+    EXPECT_LT(after - before, away_seconds / 2) << "the time jumped by the time away";
+
+    pane.send("q");
+    ASSERT_TRUE(pane.wait_for("thank you for watching", 15000)) << pane.screen();
+    pane.send("Escape");
+    ASSERT_TRUE(pane.wait_for("status=0", 15000)) << pane.screen();
+    expect_terminal_restored(pane, dir);
 }
 
 }  // namespace

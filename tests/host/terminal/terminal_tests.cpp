@@ -258,6 +258,7 @@ struct KeyCase {
     bool interrupt = false;
     int screenshots = 0;
     int recordings = 0;
+    bool suspend = false;
 };
 
 // Every look at the terminal feeds what it read and then lets the parser see the time, as the
@@ -298,6 +299,7 @@ TEST(TerminalKeys, BytesBecomeBiosKeys) {
         {"shift+f5 is f5", {{"\x1b[15;2~", 0}}, 0, {f5}},
         {"ctrl+c", {{"a\x03", 0}}, 0, {{'a', 0}}, true},
         {"esc then ctrl+c", {{"\x1b\x03", 0}}, 0, {}, true},
+        {"ctrl+z is no key", {{"a\x1a", 0}}, 0, {{'a', 0}}, false, 0, 0, true},
         {"utf-8 split over reads", {{"\xC3", 0}, {"\xA9", 5}}, 5, {{0x82, 0}}},
         {"backspace and tab", {{"\x7f\t", 0}}, 0, {{8, 14}, {9, 15}}},
     };
@@ -317,6 +319,7 @@ TEST(TerminalKeys, BytesBecomeBiosKeys) {
         EXPECT_EQ(input.interrupt, c.interrupt) << c.what;
         EXPECT_EQ(input.screenshot_keys, c.screenshots) << c.what;
         EXPECT_EQ(input.record_keys, c.recordings) << c.what;
+        EXPECT_EQ(input.suspend, c.suspend) << c.what;
     }
 }
 
