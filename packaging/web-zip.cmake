@@ -4,15 +4,9 @@
 # at the top (unpacked into a server's folder, it is the page), each dated DATE so that the same
 # page always gives the same bytes.
 #   cmake -DWEB_BUILD=build-web -DZIP=hollomer-web-VERSION.zip -DDATE=YYYY-MM-DD -P web-zip.cmake
-# The web build's upload folder is WEB_BUILD/site; a web build that does not make one yet has the
-# page's files at its top: index.html and the scripts and style sheet it loads.
-if(IS_DIRECTORY ${WEB_BUILD}/site)
-  set(folder ${WEB_BUILD}/site)
-  file(GLOB_RECURSE files RELATIVE ${folder} LIST_DIRECTORIES false ${folder}/*)
-else()
-  set(folder ${WEB_BUILD})
-  file(GLOB files RELATIVE ${folder} ${folder}/index.html ${folder}/hollomer-*.js ${folder}/hollomer-page.css)
-endif()
+# The web build's upload folder is WEB_BUILD/site.
+set(folder ${WEB_BUILD}/site)
+file(GLOB_RECURSE files RELATIVE ${folder} LIST_DIRECTORIES false ${folder}/*)
 if(NOT EXISTS ${folder}/index.html)
   message(FATAL_ERROR "No page in ${folder}: build it first (.ci/web)")
 endif()

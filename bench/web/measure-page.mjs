@@ -3,13 +3,19 @@
 // Measures the page in real-time play in Debian's headless Chromium (make the page with
 // .ci/web first), served from its upload folder with the precompressed files:
 //
-//   node bench/web/measure-page.mjs [BUILD-WEB] [--seconds=N] [--query=WORDS] [--no-seeks]
-//        [--no-lighthouse]
+//   node bench/web/measure-page.mjs [BUILD-WEB...] [--seconds=N] [--query=WORDS] [--size=WxH]
+//        [--no-seeks] [--no-lighthouse]
+//
+// Several BUILD-WEB folders (their site/ in each) play at the same time, each in a browser of
+// its own, so that builds are compared side by side on a machine whose other work and clock
+// change from one minute to the next; their seeks and Lighthouse are measured one after the
+// other.
 //
 // - the CPU time of the browser's processes while the demo plays, as % of one core, in all and
-//   for the page's own (renderer) and the audio service's processes, and the busiest threads
-//   by process kind and thread name (the page's main thread, its compositor, the audio
-//   worklet, the GPU process's software rasterizer...);
+//   by process kind (the page's own renderer, the GPU process, which composites the page
+//   without a GPU, the audio service, the browser process and the other utilities), and the
+//   busiest threads by process kind and thread name (the page's worker, the GPU process's
+//   compositor, the audio worklet...);
 // - underruns of the sound over the run (after the prebuffer);
 // - the delay from the click on Start to the first frame on the canvas;
 // - the download size of the page's files, as they are and as the build precompressed them
@@ -18,8 +24,8 @@
 // - seeks on the time line: from the click to the first picture of the place, for every
 //   scene's start and the last second of the show;
 // - Lighthouse's scores in its default mobile run (tests/web's, when installed).
-// Default: the whole demo (?-noconfig&-vsync3, about 190 s); with -mpu401 in the query it plays
-// General MIDI, measured from when its synthesizer has loaded.
+// Default: the whole demo (?-noconfig&-vsync3, about 190 s) at 1280x960; with -mpu401 in the
+// query it plays General MIDI, measured from when its synthesizer has loaded.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -28,11 +34,12 @@ import { openBrowser, serveFolder } from '../../tests/web/browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const words = process.argv.slice(2);
-const buildDir = words.find((w) => !w.startsWith('--')) ?? path.join(here, '../../build-web');
+const buildDirs = words.filter((w) => !w.startsWith('--'));
+if (buildDirs.length === 0) buildDirs.push(path.join(here, '../../build-web'));
 const option = (name, fallback) => words.find((w) => w.startsWith(`--${name}=`))?.slice(name.length + 3) ?? fallback;
 const seconds = Number(option('seconds', 'Infinity'));
 const query = option('query', '-noconfig&-vsync3');
-const site = path.join(buildDir, 'site');
+const [width, height] = option('size', '1280x960').split('x').map(Number);
 
 const ticksPerSecond = 100;   // USER_HZ, the unit of /proc/PID/stat's times
 
@@ -62,6 +69,7 @@ function processTree(root) {
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       const cmdline = readFileSync(`/proc/${name}/cmdline`, 'utf8');
       const kind = /--type=renderer/.test(cmdline) ? 'renderer'
+        : /--type=gpu-process/.test(cmdline) ? 'gpu'
         : /audio\.mojom/.test(cmdline) ? 'audio'
         : /--type=/.test(cmdline) ? 'other' : 'browser';
       all.set(Number(name), { ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond,
@@ -77,7 +85,7 @@ function processTree(root) {
 }
 
 function cpuByKind(before, after) {
-  const sums = { all: 0, renderer: 0, audio: 0 };
+  const sums = { all: 0, renderer: 0, gpu: 0, audio: 0, browser: 0, other: 0 };
   for (const [pid, p] of after) {
     const used = p.cpu - (before.get(pid)?.cpu ?? 0);
     sums.all += used;
@@ -103,7 +111,7 @@ function cpuByThread(before, after) {
 // Every file a visit takes (all of the upload folder but General MIDI's and its licences),
 // and General MIDI's, as they are and as the build compressed them.
 const generalMidiFiles = ['libfluidsynth.js', 'js-synthesizer.js', 'TimGM6mb.sf2'];
-function sizes(names) {
+function sizes(site, names) {
   const total = { raw: 0, gzip: 0, brotli: 0 };
   for (const f of names) {
     total.raw += statSync(path.join(site, f)).size;
@@ -112,11 +120,11 @@ function sizes(names) {
   }
   return `${(total.raw / 1024).toFixed(0)} KiB, gzip -9 ${(total.gzip / 1024).toFixed(0)} KiB, brotli ${(total.brotli / 1024).toFixed(0)} KiB`;
 }
-const visitFiles = readdirSync(site).filter((f) => !/\.(br|gz|txt)$/.test(f) && !generalMidiFiles.includes(f));
+const visitFiles = (site) => readdirSync(site).filter((f) => !/\.(br|gz|txt)$/.test(f) && !generalMidiFiles.includes(f));
 
 // The time from a click on the time line to the first picture of the place, for each scene's
 // start (a click on its mark) and the last second of the show.
-async function measureSeeks() {
+async function measureSeeks(site) {
   const server = await serveFolder(site);
   const page = await openBrowser({ width: 1280, height: 800 });
   const times = [];
@@ -148,50 +156,67 @@ async function measureSeeks() {
   return times;
 }
 
-const server = await serveFolder(site);
-const page = await openBrowser({ width: 1280, height: 960 });
-try {
-  await page.navigate(`${server.url}index.html?${query}`);
-  await page.waitFor("hollomerStatus.state === 'ready'");
-  await page.click('#start');
-  await page.waitFor('hollomerStatus.firstFrameAt !== null', 10000);
-  const startDelay = await page.evaluate('hollomerStatus.firstFrameAt - hollomerStatus.startedAt');
-  if (/mpu401/.test(query)) await page.waitFor("hollomerStatus.generalMidi === 'ready'", 60000);
-  // From the first frame (General MIDI's loading) on: the demo playing.
-  const before = processTree(page.pid);
-  const wallStart = Date.now();
-  const until = wallStart + seconds * 1000;
-  let s;
-  for (;;) {
-    s = await page.evaluate('({ ...hollomerStatus, screenText: undefined })');
-    if (s.state === 'ended' || s.state === 'failed' || Date.now() >= until) break;
-    await new Promise((r) => setTimeout(r, 500));
+// Plays the page of one build: its CPU time, underruns, the delay to the first frame and the
+// download, as lines of words.
+async function measurePlay(site) {
+  const server = await serveFolder(site);
+  const page = await openBrowser({ width, height });
+  const lines = [];
+  const say = (line) => lines.push(line);
+  try {
+    await page.navigate(`${server.url}index.html?${query}`);
+    await page.waitFor("hollomerStatus.state === 'ready'");
+    await page.click('#start');
+    await page.waitFor('hollomerStatus.firstFrameAt !== null', 10000);
+    const startDelay = await page.evaluate('hollomerStatus.firstFrameAt - hollomerStatus.startedAt');
+    if (/mpu401/.test(query)) await page.waitFor("hollomerStatus.generalMidi === 'ready'", 60000);
+    // From the first frame (General MIDI's loading) on: the demo playing.
+    const before = processTree(page.pid);
+    const wallStart = Date.now();
+    const until = wallStart + seconds * 1000;
+    let s;
+    for (;;) {
+      s = await page.evaluate('({ ...hollomerStatus, screenText: undefined })');
+      if (s.state === 'ended' || s.state === 'failed' || Date.now() >= until) break;
+      await new Promise((r) => setTimeout(r, 500));
+    }
+    const wall = (Date.now() - wallStart) / 1000;
+    const after = processTree(page.pid);
+    const cpu = cpuByKind(before, after);
+    const threads = cpuByThread(before, after);
+    const percent = (v) => `${((100 * v) / wall).toFixed(1)}%`;
+    say(`played ${wall.toFixed(1)} s to retrace ${s.retrace} (${s.state}, scene ${s.scene || '-'}), sound ${s.audio}`);
+    say(`CPU of one core: all browser processes ${percent(cpu.all)}: page (renderer) ${percent(cpu.renderer)}, GPU process ${percent(cpu.gpu)}, audio service ${percent(cpu.audio)}, browser ${percent(cpu.browser)}, other utilities ${percent(cpu.other)}`);
+    say(`busiest threads: ${threads.slice(0, 10).map(([name, v]) => `${name} ${percent(v)}`).join(', ')}`);
+    say(`underruns: ${s.underruns}; sound played ${(s.samplesPlayed / 49716).toFixed(1)} s; frames shown ${s.framesShown}`);
+    say(`Start to first frame: ${startDelay.toFixed(0)} ms`);
+    say(`download: ${sizes(site, visitFiles(site))}; General MIDI's, when played, ${sizes(site, generalMidiFiles)} more`);
+  } finally {
+    await page.close();
+    server.close();
   }
-  const wall = (Date.now() - wallStart) / 1000;
-  const after = processTree(page.pid);
-  const cpu = cpuByKind(before, after);
-  const threads = cpuByThread(before, after);
-  const percent = (v) => `${((100 * v) / wall).toFixed(1)}%`;
-  console.log(`played ${wall.toFixed(1)} s to retrace ${s.retrace} (${s.state}, scene ${s.scene || '-'}), sound ${s.audio}`);
-  console.log(`CPU of one core: all browser processes ${percent(cpu.all)}, page (renderer) ${percent(cpu.renderer)}, audio service ${percent(cpu.audio)}`);
-  console.log(`busiest threads: ${threads.slice(0, 8).map(([name, v]) => `${name} ${percent(v)}`).join(', ')}`);
-  console.log(`underruns: ${s.underruns}; sound played ${(s.samplesPlayed / 49716).toFixed(1)} s; frames shown ${s.framesShown}`);
-  console.log(`Start to first frame: ${startDelay.toFixed(0)} ms`);
-  console.log(`download: ${sizes(visitFiles)}; General MIDI's, when played, ${sizes(generalMidiFiles)} more`);
-} finally {
-  await page.close();
-  server.close();
+  return lines;
 }
-if (!words.includes('--no-seeks')) {
-  const times = await measureSeeks();
-  console.log(`seeks (click to first picture): ${times.map(([t, ms]) => `${t} ${ms.toFixed(0)} ms`).join(', ')}`);
-}
-if (!words.includes('--no-lighthouse')) {
-  const { runLighthouse } = await import('../../tests/web/lighthouse.mjs');
-  const scores = await runLighthouse(site, ['performance', 'accessibility', 'best-practices', 'seo']);
-  if (scores === null) console.log('Lighthouse: not installed (npm ci in tests/web)');
-  else {
-    console.log(`Lighthouse (mobile): ${Object.entries(scores).map(([c, { score }]) => `${c} ${score}`).join(', ')}`);
-    console.log(`Lighthouse metrics: ${JSON.stringify(scores.performance.metrics)}`);
+
+const sites = buildDirs.map((dir) => path.join(dir, 'site'));
+const plays = await Promise.all(sites.map(measurePlay));
+plays.forEach((lines, i) => {
+  if (sites.length > 1) console.log(`${buildDirs[i]}:`);
+  for (const line of lines) console.log(`${sites.length > 1 ? '  ' : ''}${line}`);
+});
+for (const [i, site] of sites.entries()) {
+  const label = sites.length > 1 ? `${buildDirs[i]}: ` : '';
+  if (!words.includes('--no-seeks')) {
+    const times = await measureSeeks(site);
+    console.log(`${label}seeks (click to first picture): ${times.map(([t, ms]) => `${t} ${ms.toFixed(0)} ms`).join(', ')}`);
+  }
+  if (!words.includes('--no-lighthouse')) {
+    const { runLighthouse } = await import('../../tests/web/lighthouse.mjs');
+    const scores = await runLighthouse(site, ['performance', 'accessibility', 'best-practices', 'seo']);
+    if (scores === null) console.log('Lighthouse: not installed (npm ci in tests/web)');
+    else {
+      console.log(`${label}Lighthouse (mobile): ${Object.entries(scores).map(([c, { score }]) => `${c} ${score}`).join(', ')}`);
+      console.log(`${label}Lighthouse metrics: ${JSON.stringify(scores.performance.metrics)}`);
+    }
   }
 }

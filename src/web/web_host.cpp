@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <charconv>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/options.h"
@@ -54,9 +56,14 @@ EM_JS(double, js_horizon_us, (), {
     const h = Module.hollomerHost;
     return h && h.horizonUs ? h.horizonUs() : Infinity;
 });
-EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, double time_us, double retrace), {
-    const h = Module.hollomerHost;
-    if (h && h.present) h.present(rgba ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height, time_us, retrace);
+// The part of the picture that differs from the last one sent is [x, y, x + w, y + h) (all of it
+// after a picture the page may not hold).
+EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, double time_us, double retrace,
+                         int x, int y, int w, int h), {
+    const host = Module.hollomerHost;
+    if (host && host.present)
+        host.present(rgba ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height, time_us, retrace,
+                     rgba ? [x, y, x + w, y + h] : null);
 });
 // text: a text screen's characters (rows of 80, "\n" between them) and its 4,000 bytes of
 // (character, attribute) cells.
@@ -140,9 +147,10 @@ EM_JS(void, js_feedback, (const char* json), {
     const h = Module.hollomerHost;
     if (h && h.feedback) h.feedback(JSON.parse(UTF8ToString(json)));
 });
-EM_JS(void, js_idle, (), {
+// waiting: the demo waits for a key and makes no time (1), or makes time again (0).
+EM_JS(void, js_idle, (int waiting), {
     const h = Module.hollomerHost;
-    if (h && h.idle) h.idle();
+    if (h && h.idle) h.idle(waiting !== 0);
 });
 
 namespace hollomer {
@@ -170,11 +178,13 @@ struct WebRun {
     FmStream fm;
     MidiStream midi;
     double last_yield_ms = 0;
-    std::vector<uint8_t> last_picture;   // the last text mode picture sent to the page (RGB)
+    std::vector<uint8_t> last_picture;   // the last text mode picture sent to the page (RGB),
+    int last_text_width = 0;             // this many pixels wide
     bool last_was_13h = false;           // the last picture sent was mode 13h, from these:
     std::array<uint8_t, screen_width * screen_height> last_vga{};
     std::array<uint8_t, 768> last_dac{};
     std::vector<uint8_t> rgba;           // the last picture sent as RGBA, for the canvas
+    std::vector<uint8_t> next_rgba;      // the one being made
     std::vector<uint8_t> scaled;         // mode 13h's, in the rows the page shows it in
     ScaleTaps row_taps;
     int rows = screen_height;
@@ -182,6 +192,7 @@ struct WebRun {
     bool shown_text = false;             // the last frame shown was text mode, with these cells
     std::array<uint8_t, 4000> text_cells{};
     int64_t presented_retrace = -1;      // the retrace whose display was sent last
+    bool idle = false;                   // the demo waits for a key (the page was told)
     bool has(int flag) const { return (flags & flag) != 0; }
 };
 
@@ -223,42 +234,70 @@ void present(WebRun& run, const Machine& m) {
     run.shown_text = text;
     // A picture like the last one is not sent again (a fifth of the demo's frames are). Mode
     // 13h's is told by the memory and the DAC it comes from.
+    // Of a picture, the page draws only the part that changed (the compositor then redraws only
+    // that part of the screen).
     bool same = false;
     int width = screen_width;
     int height = screen_height;
+    PictureBox changed{0, 0, screen_width, screen_height};
     const uint8_t* pixels = run.rgba.data();
     if (!text) {
         // Sharp in the page's rows: every row as tall as the others (the page repeats the
         // columns a whole number of times itself).
         const int rows = std::max(js_picture_rows(), screen_height);
-        same = run.last_was_13h && m.vga == run.last_vga && m.dac.entries == run.last_dac && rows == run.rows;
-        if (!same) {
+        const bool comparable = run.last_was_13h && rows == run.rows;
+        const bool same_colours = comparable && m.dac.entries == run.last_dac;
+        if (same_colours) {
+            // The same colours: the memory tells what changed, and only those rows are made.
+            changed = changed_box(run.last_vga, m.vga, screen_width, 1);
+            if (!changed.empty()) mode13h_to_rgba(m, run.rgba, changed.y, changed.y + changed.height);
+        } else {
+            mode13h_to_rgba(m, run.next_rgba);
+            // Other colours can make the same picture (an unused colour fading).
+            if (comparable) changed = changed_box(run.rgba, run.next_rgba, screen_width);
+            std::swap(run.rgba, run.next_rgba);
+        }
+        same = changed.empty();
+        if (!same || !same_colours) {
             run.last_vga = m.vga;
             run.last_dac = m.dac.entries;
-            mode13h_to_rgba(m, run.rgba);
+        }
+        pixels = run.rgba.data();
+        if (!same) {
             if (rows != run.rows) run.row_taps = sharp_scale_taps(screen_height, rows);
             run.rows = rows;
         }
         if (rows != screen_height) {
-            if (!same) scale_rows_rgba(run.rgba, screen_width, run.row_taps, run.scaled);
+            if (!same) {
+                const auto [first, end] = comparable ? scaled_rows_of(run.row_taps, changed.y, changed.height)
+                                                     : std::pair{0, rows};
+                scale_rows_rgba(run.rgba, screen_width, run.row_taps, run.scaled, first, end);
+                changed.y = first;
+                changed.height = end - first;
+            }
             pixels = run.scaled.data();
             height = rows;
         }
         run.last_was_13h = true;
         run.last_picture.clear();
     } else {
+        // Of a text picture too, only the part that changed is drawn (the cursor, a scroll).
         RenderedPicture picture = render_display(m, text_blink_phases(m.clock.retraces));
-        same = picture.rgb == run.last_picture;
-        if (!same) {
-            rgb_to_rgba(picture.rgb, run.rgba);
-            run.last_picture = std::move(picture.rgb);
-        }
-        run.last_was_13h = false;
         width = picture.width;
         height = picture.height;
+        const bool comparable = run.last_picture.size() == picture.rgb.size() && run.last_text_width == width;
+        changed = comparable ? changed_box(run.last_picture, picture.rgb, width, 3) : PictureBox{0, 0, width, height};
+        same = changed.empty();
+        if (!same) {
+            rgb_to_rgba(picture.rgb, run.rgba);
+            pixels = run.rgba.data();
+            run.last_picture = std::move(picture.rgb);
+            run.last_text_width = width;
+        }
+        run.last_was_13h = false;
     }
-    js_present(same ? nullptr : pixels, width, height,
-               static_cast<double>(m.clock.now_us), static_cast<double>(m.clock.retraces));
+    js_present(same ? nullptr : pixels, width, height, static_cast<double>(m.clock.now_us),
+               static_cast<double>(m.clock.retraces), changed.x, changed.y, changed.width, changed.height);
 }
 
 // The emulated time never falls behind what is being heard: a run too slow for real time skips
@@ -270,14 +309,18 @@ void catch_up(WebRun& run, Machine& m) {
 }
 
 // Sleep (giving the browser its turn) until the page's clock lets the run reach time_us.
-// Returns whether it slept.
+// Returns whether it slept. With a sound buffer ahead of what is heard, the first sleep goes on
+// until there is room for a few retraces more (a third of the buffer, at most 30 ms), so that
+// the run wakes the browser about every other retrace rather than at each; without one, the run
+// must not fall behind, and wakes at the time itself.
 bool wait_for_horizon(WebRun& run, int64_t time_us) {
     bool slept = false;
     for (;;) {
         const double horizon = js_horizon_us();
         if (horizon >= static_cast<double>(time_us)) return slept;
-        const double ahead_ms = (static_cast<double>(time_us) - horizon) / 1000.0;
-        emscripten_sleep(static_cast<unsigned>(ahead_ms < 1 ? 1 : ahead_ms > 20 ? 20 : ahead_ms));
+        const double room_ms = slept ? 0 : std::clamp((horizon - js_heard_us()) / 3000.0, 0.0, 30.0);
+        const double ahead_ms = (static_cast<double>(time_us) - horizon) / 1000.0 + room_ms;
+        emscripten_sleep(static_cast<unsigned>(std::clamp(std::ceil(ahead_ms), 1.0, 40.0)));
         run.last_yield_ms = js_wall_ms();
         slept = true;
     }
@@ -287,6 +330,11 @@ bool wait_for_horizon(WebRun& run, int64_t time_us) {
 // page's clock, and holds the run while it is ahead of the sound buffer.
 void pace(WebRun& run, Machine& m) {
     if (!run.has(flag_real_time) && !run.has(flag_present)) return;
+    // The demo makes time again (the key it waited for came): pictures wait for their time.
+    if (run.idle) {
+        run.idle = false;
+        js_idle(0);
+    }
     if (!wait_for_horizon(run, m.clock.now_us) && js_wall_ms() - run.last_yield_ms >= yield_interval_ms) {
         emscripten_sleep(0);
         run.last_yield_ms = js_wall_ms();
@@ -305,7 +353,8 @@ bool between_retraces(WebRun& run, Machine& m, bool idle) {
     present(run, m);
     send_sound(run, m.clock.now_us);
     if (idle) {
-        js_idle();
+        if (!run.idle) js_idle(1);
+        run.idle = true;
         emscripten_sleep(static_cast<unsigned>(yield_interval_ms));
         run.last_yield_ms = js_wall_ms();
     } else {

@@ -91,8 +91,8 @@ TEST(Release, EveryFileOfTheRepositorySaysItsLicence) {
 // hollomer-web-VERSION.zip holds the page's upload folder as it is: the same files, the same
 // bytes, nothing else.
 TEST(Release, ThePageAsAZipIsExactlyItsUploadFolder) {
-    const std::string web = HOLLOMER_WEB_BUILD;
-    if (!testing::path_exists(web + "/index.html")) GTEST_SKIP() << "no web build in " << web << " (.ci/web)";
+    const std::string site = std::string(HOLLOMER_WEB_BUILD) + "/site";
+    if (!testing::path_exists(site + "/index.html")) GTEST_SKIP() << "no upload folder " << site << " (.ci/web)";
     const std::string zip = build_dir + "/hollomer-web-" HOLLOMER_VERSION ".zip";
     ASSERT_EQ(command_output(q(HOLLOMER_CMAKE_COMMAND) + " --build " + q(build_dir) +
                              " --target web_zip >/dev/null 2>&1; echo $?"),
@@ -101,21 +101,15 @@ TEST(Release, ThePageAsAZipIsExactlyItsUploadFolder) {
     ASSERT_EQ(command_output("cd " + q(unpacked.path()) + " && " + q(HOLLOMER_CMAKE_COMMAND) + " -E tar xf " + q(zip) +
                              " && echo ok"),
               "ok\n");
-    const std::string site = web + "/site";
-    const bool has_site = fs::is_directory(site);
     std::set<std::string> expected, found;
-    for (const auto& e : fs::recursive_directory_iterator(has_site ? site : web)) {
-        const std::string name = fs::relative(e.path(), has_site ? site : web).string();
-        const bool page_file = name == "index.html" || name == "hollomer-page.css" ||
-                               (name.starts_with("hollomer-") && name.ends_with(".js") && name.find('/') == std::string::npos);
-        if (e.is_regular_file() && (has_site || page_file)) expected.insert(name);
-    }
+    for (const auto& e : fs::recursive_directory_iterator(site))
+        if (e.is_regular_file()) expected.insert(fs::relative(e.path(), site).string());
     for (const auto& e : fs::recursive_directory_iterator(unpacked.path()))
         if (e.is_regular_file()) found.insert(fs::relative(e.path(), unpacked.path()).string());
     EXPECT_EQ(found, expected);
     EXPECT_TRUE(found.contains("index.html"));
     for (const std::string& name : found)
-        EXPECT_EQ(read_text_file(unpacked.file(name)), read_text_file((has_site ? site : web) + "/" + name)) << name;
+        EXPECT_EQ(read_text_file(unpacked.file(name)), read_text_file(site + "/" + name)) << name;
 }
 
 }  // namespace

@@ -233,14 +233,16 @@ const cases = {
       await page.key('Enter');
       await page.waitFor("hollomerStatus.scene === 'intro_credits'", 20000);
       const s1 = await page.evaluate('({ ...hollomerStatus })');
-      await new Promise((r) => setTimeout(r, 3000));
+      // The picture keeps with the sound after the setup screen's wait for a key: each frame
+      // shown when its time is heard, not as soon as it is made (up to the sound buffer ahead).
+      const lead = await pictureLead(page, 3000);
+      check(Math.abs(lead.median) < 30, `the picture is ${lead.median.toFixed(1)} ms ahead of the sound (${lead.range})`);
       const s2 = await page.evaluate('({ ...hollomerStatus })');
       const seconds = (s2.samplesPlayed - s1.samplesPlayed) / 49716;
       check(seconds > 2.5 && seconds < 3.5, `${seconds.toFixed(2)} s of sound played in 3 s`);
       check(s2.underruns === 0, `${s2.underruns} underruns`);
       const shown = s2.framesShown - s1.framesShown;
       check(shown > 60, `only ${shown} frames shown in 3 s`);
-      // The picture keeps with the sound: the frame shown is within the sound buffer of what is heard.
       check(s2.retrace > s1.retrace + 150, `retrace ${s1.retrace} -> ${s2.retrace} in 3 s`);
       // F toggles fullscreen; the demo plays on.
       await page.key('f');
@@ -414,9 +416,9 @@ const cases = {
       const shownAt = s2.framesShown;
       await page.waitFor(`hollomerStatus.framesShown > ${shownAt + 30}`, 5000);
       const s3 = await page.evaluate('({ ...hollomerStatus })');
-      const heardUs = s3.heardUs;
       check(s3.underruns === 0, `${s3.underruns} underruns`);
-      check(heardUs === undefined || Math.abs(s3.shownUs - heardUs) < 150000, `picture at ${s3.shownUs} us, sound at ${heardUs} us`);
+      const lead = await pictureLead(page, 1500);
+      check(Math.abs(lead.median) < 30, `back in front, the picture is ${lead.median.toFixed(1)} ms ahead of the sound (${lead.range})`);
     });
     return 0;
   },
@@ -449,6 +451,22 @@ const cases = {
       check(end.status === 0, `the run ended with ${end.status}`);
       check(end.selectable, 'the end text is not selectable');
       checkEndText(end.text);
+    });
+    // Only what changed is drawn from one frame to the next, also in rows that blend two (960
+    // rows of 200): the picture so made equals the same frame drawn whole (as a new layout
+    // draws it).
+    await withPage({ width: 1280, height: 960 }, async (page, url) => {
+      await page.navigate(`${url}index.html?--headless&-noconfig&-vsync3&--pause-at=${retrace}`);
+      await page.waitFor("hollomerStatus.state === 'ready'");
+      await page.click('#start');
+      await page.waitFor(`hollomerStatus.paused && hollomerStatus.retrace === ${retrace}`, 60000);
+      await hideOverlays(page);
+      writeFileSync(inWork('parts.png'), await page.screenshot());
+      await page.evaluate("window.dispatchEvent(new Event('resize'))");
+      await new Promise((r) => setTimeout(r, 300));
+      writeFileSync(inWork('whole.png'), await page.screenshot());
+      const compare = spawnSync('compare', ['-metric', 'AE', inWork('parts.png'), inWork('whole.png'), 'null:'], { encoding: 'utf8' });
+      check(compare.status === 0, `the picture drawn in parts differs from it drawn whole in ${compare.stderr.trim()} pixels (${inWork('parts.png')})`);
     });
     return 0;
   },
@@ -567,8 +585,8 @@ const cases = {
         await page.waitFor("hollomerStatus.state === 'ready'");
         await page.click('#start');
         await page.waitFor(`hollomerStatus.paused`, 30000);
-        // What is shown is told at most every 40 ms.
-        await new Promise((r) => setTimeout(r, 200));
+        // What is shown is told at most every 100 ms.
+        await new Promise((r) => setTimeout(r, 300));
         const s = await page.evaluate('({ ...hollomerStatus })');
         check(s.retrace === retrace, `${address}: paused at retrace ${s.retrace}, not ${retrace}`);
         check(await shownHash(page) === hashAt(retrace), `${address}: the picture is not retrace ${retrace}'s`);
@@ -641,6 +659,21 @@ const cases = {
     return 0;
   },
 };
+
+// How far the picture shown is ahead of the sound heard (negative: behind), in ms, sampled for
+// `ms`: its median, and the range as words. The page hears both at most every 40 ms or so; each
+// is carried to the moment the other was heard.
+async function pictureLead(page, ms) {
+  const leads = [];
+  for (const until = Date.now() + ms; Date.now() < until;) {
+    const s = await page.evaluate('({ ...hollomerStatus, screenText: undefined, cells: undefined })');
+    if (s.heardUs !== null && s.heardUs !== undefined) leads.push((s.shownUs - s.heardUs - (s.shownAt - s.heardAt) * 1000) / 1000);
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  check(leads.length > 10, `the page told the heard time ${leads.length} times in ${ms} ms`);
+  leads.sort((a, b) => a - b);
+  return { median: leads[leads.length >> 1], range: `${leads[0].toFixed(1)} to ${leads[leads.length - 1].toFixed(1)} ms, ${leads.length} looks` };
+}
 
 // The controls and the status word stand over the picture; a comparison of pixels hides them.
 async function hideOverlays(page) {

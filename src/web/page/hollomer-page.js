@@ -12,6 +12,7 @@
 (() => {
   const chipRate = 49716;                // the FM chip's own sample rate
   const prebufferFrames = 3000;          // sound queued before playing starts (60 ms)
+  const renderFrames = 1024;             // the worklet's block, where the browser takes the hint (20 ms)
   const controlsRestMs = 3000;           // the controls go when nothing moves for this long
 
   // The page's state, for a person and for tests.
@@ -19,8 +20,8 @@
     state: 'loading', exitStatus: null, retrace: 0, shownUs: 0, scene: '', framesShown: 0,
     screenText: '', samplesPlayed: 0, underruns: 0, audio: 'none', startedAt: null, firstFrameAt: null,
     paused: false, word: '', volume: 100, muted: false, gain: 1, notices: [], lines: [], seeks: 0,
-    seeking: false, arrivedAt: null, showStartUs: null, totalUs: null, fit: null, endText: false,
-    generalMidi: '',
+    seeking: false, seekArrived: false, arrivedAt: null, showStartUs: null, totalUs: null, fit: null, endText: false,
+    generalMidi: '', shownAt: null, heardUs: null, heardAt: null,
   };
   window.hollomerStatus = status;
 
@@ -147,12 +148,16 @@
   controls.addEventListener('focusin', wake);
 
   // --- Sound: one AudioWorklet, made at Start (browsers let a page make sound only after a
-  // person's gesture).
+  // person's gesture). It plays in the larger blocks of the 'playback' latency and of its
+  // render size (fewer wake-ups of the audio threads, fewer calls of the worklet); the pictures wait for the output's latency, so that each is shown when
+  // its sound comes out of the speakers.
   let audio = null;
+  const outputLatencyUs = () => (audio ? 1e6 * ((audio.context.baseLatency || 0) + (audio.context.outputLatency || 0)) : 0);
+  let toldLatencyUs = 0;
   async function prepareAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass || !window.AudioWorkletNode) throw new Error('this browser has no Web Audio worklets');
-    const context = new AudioContextClass({ sampleRate: chipRate, latencyHint: 'interactive' });
+    const context = new AudioContextClass({ sampleRate: chipRate, latencyHint: 'playback', renderSizeHint: renderFrames });
     await context.audioWorklet.addModule('hollomer-worklet.js');
     const node = new AudioWorkletNode(context, 'hollomer-sound', {
       numberOfInputs: 0, outputChannelCount: [2], processorOptions: { prebufferFrames },
@@ -163,6 +168,16 @@
       status.underruns = e.data.underruns;
       status.heardGain = e.data.gain;
       status.heardPeak = e.data.peak;
+      // The moment of the run heard (null before the first sound), and when the page heard it.
+      const latency = outputLatencyUs();
+      status.heardUs = e.data.heardUs === null ? null : e.data.heardUs - latency;
+      status.heardAt = performance.now();
+      status.outputLatencyUs = latency;
+      // The output's latency can change (another device): the worker hears of it.
+      if (Math.abs(latency - toldLatencyUs) > 1000) {
+        toldLatencyUs = latency;
+        worker.postMessage({ type: 'outputLatency', us: latency });
+      }
     };
     return { context, node };
   }
@@ -191,27 +206,38 @@
     $('timeline').setAttribute('aria-valuemax', String(Math.round(status.totalUs / 1e6)));
     for (const id of ['play', 'back', 'next', 'share']) $(id).disabled = false;
     $('timeline').removeAttribute('aria-disabled');
-    drawn = '';
+    drawn = null;
+    drawnWords = '';
     drawTime();
   }
   let dragUs = null;
-  let drawn = '';
+  let drawn = null;        // the knob's place drawn, in device pixels
+  let drawnWords = '';
   function drawTime() {
     // Nothing to draw while the controls are away (they are drawn again when they come).
     if (controls.classList.contains('away') && dragUs === null) return;
     const total = status.totalUs;
     const us = dragUs ?? status.shownUs;
     const name = dragUs !== null ? sceneAt(dragUs) : status.scene;
-    $('time').textContent = total ? `${clock(us)} / ${clock(total)}` : clock(us);
-    $('scene-name').textContent = (name || '').replace(/_/g, ' ');
+    // Only what changes is set: the words once a second, the knob when it moves a device pixel
+    // (its width read before anything is set, so that nothing is laid out twice).
+    const width = total ? timeline.clientWidth * (window.devicePixelRatio || 1) : 0;
+    const words = `${total ? `${clock(us)} / ${clock(total)}` : clock(us)}\n${(name || '').replace(/_/g, ' ')}`;
+    if (words !== drawnWords) {
+      drawnWords = words;
+      [$('time').textContent, $('scene-name').textContent] = words.split('\n');
+      if (total) {
+        timeline.setAttribute('aria-valuenow', String(Math.round(us / 1e6)));
+        timeline.setAttribute('aria-valuetext', `${clock(us)} of ${clock(total)}${name ? `, ${name.replace(/_/g, ' ')}` : ''}`);
+      }
+    }
     if (!total) return;
-    const part = `${Math.min(100, (100 * us) / total).toFixed(2)}%`;
-    if (part === drawn) return;
-    drawn = part;
-    $('timeline-done').style.width = part;
-    $('timeline-knob').style.left = part;
-    timeline.setAttribute('aria-valuenow', String(Math.round(us / 1e6)));
-    timeline.setAttribute('aria-valuetext', `${clock(us)} of ${clock(total)}${name ? `, ${name.replace(/_/g, ' ')}` : ''}`);
+    const part = Math.min(1, us / total);
+    const pixels = Math.round(part * width);
+    if (pixels === drawn) return;
+    drawn = pixels;
+    $('timeline-done').style.transform = `scaleX(${part})`;
+    $('timeline-knob-track').style.transform = `translateX(${(100 * part).toFixed(3)}%)`;
   }
   function sceneAt(us) {
     if (!show) return '';
@@ -424,9 +450,10 @@
       status.retrace = m.retrace;
       status.shownUs = m.shownUs;
       status.framesShown = m.framesShown;
+      status.shownAt = performance.now();
       if (status.firstFrameAt === null && m.framesShown > 0) status.firstFrameAt = performance.now();
       // The first picture of a seek's place.
-      if (status.seeking && status.arrivedAt > status.seekStartedAt) {
+      if (status.seeking && status.seekArrived) {
         status.seeking = false;
         status.shownAfterSeekAt = performance.now();
       }
@@ -446,12 +473,18 @@
     },
     arrived(m) {
       status.arrivedAt = performance.now();
+      // In the order the worker tells (a seek can arrive within the clock's grain of its start).
+      if (status.seeking) status.seekArrived = true;
       if (m.scene) {
         status.scene = m.scene;
         pad.hidden = true;
       }
     },
-    seeking() { status.seeking = true; status.seekStartedAt = performance.now(); },
+    seeking() {
+      status.seeking = true;
+      status.seekArrived = false;
+      status.seekStartedAt = performance.now();
+    },
     text(m) {
       status.screenText = m.screen;
       cells = m.cells;
@@ -551,8 +584,9 @@
         audio.node.port.postMessage({ port: channel.port2 }, [channel.port2]);
         soundPort = channel.port1;
       }
-      worker.postMessage({ type: 'start', words: runWords, flags, headless: options.headless, soundPort, holdAt },
-        soundPort ? [soundPort] : []);
+      toldLatencyUs = outputLatencyUs();
+      worker.postMessage({ type: 'start', words: runWords, flags, headless: options.headless, soundPort, holdAt,
+        outputLatencyUs: toldLatencyUs }, soundPort ? [soundPort] : []);
     });
     status.exitStatus = exitStatus;
     status.endText = leftText !== null && leftText.isHtml;

@@ -17,14 +17,15 @@
 // page sends keys and commands ("seek=TARGET", "volume=N") and hears back what the run says.
 //
 // Messages from the page: init { words, canvas }, start { words, flags, headless, soundPort,
-// holdAt }, key { name }, layout { width, height } (the canvas's size in device pixels).
+// holdAt, outputLatencyUs }, key { name }, layout { width, height } (the canvas's size in device
+// pixels), outputLatency { us } (from the worklet's playing to the speakers).
 'use strict';
 (() => {
   const chipRate = 49716;
   const bufferUs = 100000;       // how far the run may go ahead of what is heard
   const minSoundFrames = 1024;   // sound is sent to the worklet in spans of at least this (20 ms)
-  const maxQueuedFrames = 24;    // pictures waiting for their time
-  const statusIntervalMs = 40;   // how often the page hears what is shown
+  const retraceUs = 1e6 / 70.086;
+  const statusIntervalMs = 100;  // how often the page hears what is shown (at once after a start, a seek, a pause)
   const sampleUs = 1e6 / chipRate;
 
   let module = null;
@@ -37,8 +38,10 @@
   let generationStartUs = 0;     // heard from here in this generation until the worklet tells
   let sentEndUs = 0;             // the end of the last span sent
   let held = false;              // paused: the sound stands still
-  let idle = false;              // the run waits for a key: every picture shows at once
+  let idle = false;              // the demo waits for a key: every picture shows at once
   let gain = 1;
+  let outputLatencyUs = 0;       // from the worklet's playing to the speakers (the page tells)
+  let maxQueuedFrames = 24;      // pictures waiting for their time: the sound buffer's and the output's
   let wallBaseUs = 0;            // without sound: the wall clock from this moment of the run
   let wallBaseAt = 0;
   let pending = [];              // sound not yet sent
@@ -53,6 +56,7 @@
   let sourceContext = null;
   let target = { width: 0, height: 0 };
   let lastImage = null;
+  let canvasHolds = false;       // the canvas shows lastImage as it came (only its changes need drawing)
   const frames = [];
   const spareImages = [];
   const shown = { retrace: 0, shownUs: 0, framesShown: 0 };
@@ -73,6 +77,13 @@
     postMessage({ type: 'shown', ...shown });
   }
 
+  // The part [x0, y0, x1, y1] of a picture that differs from the picture before (null: none).
+  function unite(a, b) {
+    if (!a) return b;
+    if (!b) return a;
+    return [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+  }
+
   // A mode 13h picture comes in the rows the page shows it in, when its width is a whole
   // multiple of 320: the browser then only repeats its columns (pixelated).
   const exactRows = () => (target.width > 0 && target.width % 320 === 0 && target.height >= 200 ? target.height : 200);
@@ -85,44 +96,46 @@
   // The picture drawn onto the canvas: as it comes when it has the rows asked for, else each
   // pixel repeated the smallest whole number of times that reaches the size the page shows it
   // at (the page then shrinks it smoothly, when it is not that size already), so that every
-  // row and column is as wide as the others.
-  function draw(image) {
-    if (image.width === 320 && image.height === exactRows()) {
-      if (canvas.width !== image.width || canvas.height !== image.height) { canvas.width = image.width; canvas.height = image.height; }
-      context2d.putImageData(image, 0, 0);
-      setPixelated(true);
-      return;
-    }
-    setPixelated(false);
-    const across = Math.max(1, Math.ceil(target.width / image.width));
-    const down = Math.max(1, Math.ceil(target.height / image.height));
+  // row and column is as wide as the others. `changed`: the part [x0, y0, x1, y1] that differs
+  // from the picture on the canvas (null: all of it); only that is drawn, and the compositor
+  // then redraws only that part of the screen.
+  let drawnSize = '';            // the size of the picture the canvas holds
+  function draw(image, changed) {
+    const exact = image.width === 320 && image.height === exactRows();
+    setPixelated(exact);
+    const across = exact ? 1 : Math.max(1, Math.ceil(target.width / image.width));
+    const down = exact ? 1 : Math.max(1, Math.ceil(target.height / image.height));
     const width = image.width * across;
     const height = image.height * down;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      canvasHolds = false;
+    }
+    const size = `${image.width}x${image.height}`;
+    const [x0, y0, x1, y1] = canvasHolds && changed && drawnSize === size ? changed : [0, 0, image.width, image.height];
+    canvasHolds = true;
+    drawnSize = size;
     if (across === 1 && down === 1) {
-      if (canvas.width !== width || canvas.height !== height) { canvas.width = width; canvas.height = height; }
-      context2d.putImageData(image, 0, 0);
+      context2d.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
       return;
     }
     if (source.width !== image.width || source.height !== image.height) {
       source.width = image.width;
       source.height = image.height;
     }
-    sourceContext.putImageData(image, 0, 0);
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
+    sourceContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     context2d.imageSmoothingEnabled = false;
-    context2d.drawImage(source, 0, 0, width, height);
+    context2d.drawImage(source, x0, y0, x1 - x0, y1 - y0, x0 * across, y0 * down, (x1 - x0) * across, (y1 - y0) * down);
   }
 
   // Shows `frame`, whose picture is `picture`'s (a frame with pixels), or the one shown before
-  // when that is null.
-  function show(frame, picture) {
+  // when that is null; `changed`: what differs from the picture shown before.
+  function show(frame, picture, changed) {
     if (picture) {
       const image = picture.image;
       if (context2d) {
-        draw(image);
+        draw(image, changed);
         const old = lastImage;
         lastImage = image;
         if (old && old !== image) giveImage(old);
@@ -143,33 +156,49 @@
   function showDue(untilUs) {
     let latest = null;
     let picture = null;   // the latest of them with pixels of its own
+    let changed = null;   // what all of them changed
     while (frames.length > 0 && frames[0].timeUs <= untilUs + sampleUs) {
       latest = frames.shift();
       if (latest.image) {
         if (picture) giveImage(picture.image);
         picture = latest;
+        changed = unite(changed, latest.changed);
       }
     }
-    if (latest) show(latest, picture);
+    if (latest) show(latest, picture, changed);
   }
 
   const nextFrame = typeof requestAnimationFrame === 'function' ? (f) => requestAnimationFrame(f)
     : (f) => setTimeout(f, 16);
   function animate() {
-    showDue(idle ? Infinity : heardUs());
+    showDue(idle ? Infinity : pictureUs());
     // The last frame shown is told too, once the interval has passed.
     if (statusDue && performance.now() - statusPostedAt >= statusIntervalMs) postStatus(performance.now());
     if (running || frames.length > 0) nextFrame(animate);
     else postStatus(performance.now());
   }
 
-  // The moment of the run being heard (or, without sound, shown) now.
+  // The moment of the run whose picture is due now: what the speakers play, the output's latency
+  // after the worklet (paused, the picture it stopped at).
+  function pictureUs() {
+    return soundPort && !held ? heardUs() - outputLatencyUs : heardUs();
+  }
+
+  // The output's latency (in microseconds): frames wait that much longer for their time.
+  function setOutputLatency(us) {
+    outputLatencyUs = Math.max(0, Math.min(us, 500000));
+    maxQueuedFrames = Math.ceil((bufferUs + outputLatencyUs) / retraceUs) + 10;
+  }
+
+  // The moment of the run the worklet plays now (or, without sound, shown): the run paces
+  // itself by it.
   function heardUs() {
     if (headless) return Infinity;
     if (soundPort) {
       if (!report || report.generation !== generation || report.heardUs === null) return generationStartUs;
       let us = report.heardUs;
-      if (report.playing && !held) us += Math.min(50000, (performance.now() - report.at) * 1000);
+      // Between the worklet's reports (every 41 ms) the time goes on as the clock does.
+      if (report.playing && !held) us += Math.min(100000, (performance.now() - report.at) * 1000);
       return Math.min(us, sentEndUs);
     }
     return held ? wallBaseUs : wallBaseUs + (performance.now() - wallBaseAt) * 1000;
@@ -203,6 +232,7 @@
     sentEndUs = startUs;
     report = null;
     statusDue = false;
+    statusPostedAt = -Infinity;
     sendToWorklet({ type: 'restart', generation });
     // The pictures of the run left are not shown; the one on the canvas stays until the next.
     for (const frame of frames.splice(0)) if (frame.image) giveImage(frame.image);
@@ -228,14 +258,15 @@
       return heardUs() + (soundPort ? bufferUs : 0);
     },
     nextKey() { return keys.shift() ?? null; },
-    // rgba: the frame's pixels, or null when it shows the same picture as the frame before.
-    present(rgba, width, height, timeUs, retrace) {
+    // rgba: the frame's pixels, or null when it shows the same picture as the frame before;
+    // changed: the part [x0, y0, x1, y1] that differs from the picture before.
+    present(rgba, width, height, timeUs, retrace, changed) {
       let image = null;
       if (rgba) {
         image = takeImage(width, height);
         image.data.set(rgba);
       }
-      frames.push({ image, timeUs, retrace });
+      frames.push({ image, timeUs, retrace, changed });
       // The picture to pause at (a test's): the pause key is taken at this retrace.
       if (holdAt !== null && retrace >= holdAt) {
         holdAt = null;
@@ -243,10 +274,14 @@
       }
       if (frames.length > maxQueuedFrames) {
         const dropped = frames.shift();
-        // A frame after it that shows the same picture takes the pixels over.
+        // A frame after it that shows the same picture takes the pixels over; one with a picture
+        // of its own changes what the dropped one changed too.
         const next = frames[0];
-        if (dropped.image && next && !next.image) next.image = dropped.image;
-        else if (dropped.image) giveImage(dropped.image);
+        if (dropped.image && !next.image) Object.assign(next, { image: dropped.image, changed: dropped.changed });
+        else if (dropped.image) {
+          giveImage(dropped.image);
+          next.changed = unite(next.changed, dropped.changed);
+        }
       }
     },
     sound(samples, first) {
@@ -271,6 +306,7 @@
         wallBaseAt = performance.now();
       }
       held = paused;
+      statusPostedAt = -Infinity;
       sendToWorklet({ type: 'hold', held });
       postMessage({ type: 'paused', paused });
     },
@@ -289,12 +325,15 @@
       sentEndUs = nowUs;
       wallBaseUs = nowUs;
       wallBaseAt = performance.now();
+      statusPostedAt = -Infinity;
       postMessage({ type: 'arrived', nowUs, scene, sceneRetrace, vsyncMode });
     },
-    idle() {
+    // waiting: the demo waits for a key and makes no time (every picture shows at once, and
+    // the sound running dry is no underrun), or it makes time again.
+    idle(waiting) {
       flushSound();
-      if (!idle) sendToWorklet({ type: 'idle' });
-      idle = true;
+      if (waiting && !idle) sendToWorklet({ type: 'idle' });
+      idle = waiting;
     },
     ...generalMidi,
   };
@@ -306,6 +345,7 @@
     idle = false;
     gain = 1;
     keys.length = 0;
+    setOutputLatency(m.outputLatencyUs ?? 0);
     if (m.soundPort) {
       soundPort = m.soundPort;
       soundPort.onmessage = (e) => {
@@ -326,7 +366,7 @@
     // of the last one).
     const lastUs = frames.length > 0 ? frames[frames.length - 1].timeUs : 0;
     const until = performance.now() + 2000;
-    while (frames.length > 0 && heardUs() + sampleUs < lastUs && performance.now() < until) {
+    while (frames.length > 0 && pictureUs() + sampleUs < lastUs && performance.now() < until) {
       await new Promise((r) => setTimeout(r, 20));
     }
     showDue(Infinity);
@@ -342,7 +382,9 @@
     async init(m) {
       if (m.canvas) {
         canvas = m.canvas;
-        context2d = canvas.getContext('2d', { alpha: false });
+        // Every picture is opaque (alpha 255) and covers the whole canvas, yet a canvas with
+        // alpha is the cheaper for a compositor without a GPU to draw (a quarter less here).
+        context2d = canvas.getContext('2d');
         source = new OffscreenCanvas(320, 200);
         sourceContext = source.getContext('2d', { alpha: false });
       }
@@ -384,9 +426,10 @@
       }
       keys.push(m.name);
     },
+    outputLatency(m) { setOutputLatency(m.us); },
     layout(m) {
       target = { width: m.width, height: m.height };
-      if (lastImage && context2d) draw(lastImage);
+      if (lastImage && context2d) draw(lastImage, null);
     },
   };
   self.onmessage = (e) => handlers[e.data.type](e.data);

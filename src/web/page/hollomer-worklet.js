@@ -5,7 +5,9 @@
 // (the run's emulated time of the first frame), frames, gain, fm (interleaved stereo floats: the
 // run's sound, the FM chip's and the General MIDI synthesizer's mixed; or null for a span
 // without sound) }. The worklet plays them at the context's rate (the FM chip's own, 49,716 Hz),
-// and tells the worker every 8 render quanta (21 ms) which moment of the run is heard now:
+// in render quanta of 1,024 frames where the browser takes the page's hint (else its own 128),
+// and tells the worker every 2,048 frames (41 ms) which moment of the run is heard now (and the
+// page every 8,192):
 // { generation, heardUs (null before the time line's first span), played, underruns, playing,
 // gain (the level played at), peak (the loudest sample since the last report) }.
 //
@@ -13,10 +15,6 @@
 // left is dropped, and the heard time line goes on from the next span. { type: 'hold', held }
 // stands still (pause); { type: 'idle' }: the run waits for a key and makes no time, so running
 // dry then is no underrun; { type: 'end' }: nothing more comes.
-//
-// Another source of sound (a synthesizer for the MIDI music) plugs in beside the FM spans: an
-// object with render(left, right, at, n, heardUs) adds n frames from output index `at` for the
-// run's time heardUs, at the span's gain; it is put in `this.sources`.
 'use strict';
 
 class SoundPlayer extends AudioWorkletProcessor {
@@ -34,9 +32,10 @@ class SoundPlayer extends AudioWorkletProcessor {
     this.ended = false;
     this.generation = 0;
     this.heardUs = null;
-    this.quanta = 0;
+    this.sinceReport = 0;      // frames played since the worker heard last
+    this.sincePageReport = 0;  // and the page
+    this.sinceWaiting = 0;
     this.runPort = null;
-    this.sources = [];
     this.gain = 1;
     this.peak = 0;
     this.port.onmessage = (e) => {
@@ -74,9 +73,8 @@ class SoundPlayer extends AudioWorkletProcessor {
     const left = outputs[0][0];
     const right = outputs[0][1] || left;
     const n = left.length;
-    left.fill(0);
-    right.fill(0);
     const rate = sampleRate;
+    let peak = this.peak;
     if (!this.held && !this.playing && this.queued > 0
         && (this.queued >= this.prebuffer || this.ended || this.idle)) this.playing = true;
     let i = 0;
@@ -88,13 +86,17 @@ class SoundPlayer extends AudioWorkletProcessor {
         this.gain = gain;
         if (span.fm) {
           const fm = span.fm;
-          for (let k = 0; k < take; ++k) {
-            left[i + k] = gain * fm[2 * (this.offset + k)];
-            right[i + k] = gain * fm[2 * (this.offset + k) + 1];
+          for (let k = 0, at = 2 * this.offset; k < take; ++k, at += 2) {
+            const l = gain * fm[at];
+            const r = gain * fm[at + 1];
+            left[i + k] = l;
+            right[i + k] = r;
+            peak = Math.max(peak, l, -l, r, -r);
           }
+        } else {
+          left.fill(0, i, i + take);
+          right.fill(0, i, i + take);
         }
-        const heardUs = span.startUs + (this.offset * 1e6) / rate;
-        for (const source of this.sources) source.render(left, right, i, take, heardUs, gain);
         i += take;
         this.offset += take;
         this.heardUs = span.startUs + (this.offset * 1e6) / rate;
@@ -108,16 +110,29 @@ class SoundPlayer extends AudioWorkletProcessor {
         this.playing = false;
       }
     }
-    for (let k = 0; k < n; ++k) this.peak = Math.max(this.peak, Math.abs(left[k]), Math.abs(right[k]));
-    // The worker, which paces the run, hears every 8 quanta (21 ms); the page, which only
-    // tells, half as often.
-    ++this.quanta;
-    const waiting = !this.playing && !this.held && this.queued > 0 && this.quanta % 2 === 0;
-    if (this.quanta % 8 === 0 || waiting) {
+    if (i < n) {
+      left.fill(0, i);
+      right.fill(0, i);
+    }
+    this.peak = peak;
+    // The worker, which paces the run (and reckons the time between), hears every 2,048 frames
+    // (41 ms), and every 256 while the prebuffer gathers; the page, which only tells, every
+    // 8,192 (0.16 s).
+    this.sinceReport += n;
+    this.sincePageReport += n;
+    this.sinceWaiting += n;
+    let waiting = false;
+    if (!this.playing && !this.held && this.queued > 0 && this.sinceWaiting >= 256) {
+      waiting = true;
+      this.sinceWaiting = 0;
+    }
+    if (this.sinceReport >= 2048 || waiting) {
+      this.sinceReport = 0;
       const report = { generation: this.generation, heardUs: this.heardUs, played: this.played,
         underruns: this.underruns, playing: this.playing && !this.held, gain: this.gain, peak: this.peak };
       if (this.runPort) this.runPort.postMessage(report);
-      if (this.quanta % 16 === 0 || waiting) {
+      if (this.sincePageReport >= 8192 || waiting) {
+        this.sincePageReport = 0;
         this.port.postMessage(report);
         this.peak = 0;
       }
