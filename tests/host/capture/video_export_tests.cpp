@@ -586,39 +586,46 @@ TEST(VideoExport, RepeatsAndPicturesKeepTheirOrder) {
         ASSERT_EQ(mode13h_hash(v.rgb_frames[static_cast<size_t>(k)]), shown[static_cast<size_t>(k + 1)]) << "frame " << k;
 }
 
-// Packets reach the file as they are made: the .part file has grown long before the end.
+// Packets reach the file as they are made: the .part file has grown long before the end, in
+// every container (Matroska's clusters are written whole).
 TEST(VideoExport, ThePartFileGrowsAsTheVideoIsMade) {
-    testing::TempDir dir;
-    VideoSettings settings;
-    settings.path = dir.file("growing.mp4");
-    settings.width = 320;
-    settings.height = 240;
-    std::string error;
-    VideoWriterPtr writer = start_video_writer(settings, error);
-    ASSERT_TRUE(writer) << error;
-    const std::string part = settings.path + ".part";
-    std::vector<int64_t> sizes;   // the .part file's size as frames 0, 100, 200... are encoded
-    set_video_writer_frame_hook(*writer, [&](int64_t frame) {
+    const std::pair<VideoContainer, const char*> cases[] = {
+        {VideoContainer::mp4, "growing.mp4"}, {VideoContainer::mkv, "growing.mkv"}, {VideoContainer::webm, "growing.webm"}};
+    for (const auto& [container, name] : cases) {
+        testing::TempDir dir;
+        VideoSettings settings;
+        settings.container = container;
+        settings.path = dir.file(name);
+        SCOPED_TRACE(settings.path);
+        settings.width = 320;
+        settings.height = 240;
+        std::string error;
+        VideoWriterPtr writer = start_video_writer(settings, error);
+        ASSERT_TRUE(writer) << error;
+        const std::string part = settings.path + ".part";
+        std::vector<int64_t> sizes;   // the .part file's size as frames 0, 100, 200... are encoded
+        set_video_writer_frame_hook(*writer, [&](int64_t frame) {
+            struct stat st {};
+            if (frame % 100 == 0 && ::stat(part.c_str(), &st) == 0) sizes.push_back(st.st_size);
+        });
+        Machine m;
+        m.mode = DisplayMode::mode13h;
+        const int frames = 700;   // 10 s
+        std::vector<float> tone(2 * 685);
+        for (int n = 0; n <= frames; ++n) {
+            for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>((i * 7 + n * 13) ^ (i >> 5));
+            for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.25f * std::sin(0.05f * float(n * 685 + i / 2));
+            ASSERT_TRUE(video_writer_sound(*writer, tone.data(), tone.size() / 2));
+            ASSERT_TRUE(video_writer_display(*writer, m, n, retrace_start_us(n)));
+        }
+        ASSERT_TRUE(finish_video_writer(*writer, error)) << error;
         struct stat st {};
-        if (frame % 100 == 0 && ::stat(part.c_str(), &st) == 0) sizes.push_back(st.st_size);
-    });
-    Machine m;
-    m.mode = DisplayMode::mode13h;
-    const int frames = 700;   // 10 s
-    std::vector<float> tone(2 * 685);
-    for (int n = 0; n <= frames; ++n) {
-        for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>((i * 7 + n * 13) ^ (i >> 5));
-        for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.25f * std::sin(0.05f * float(n * 685 + i / 2));
-        ASSERT_TRUE(video_writer_sound(*writer, tone.data(), tone.size() / 2));
-        ASSERT_TRUE(video_writer_display(*writer, m, n, retrace_start_us(n)));
+        ASSERT_EQ(::stat(settings.path.c_str(), &st), 0);
+        ASSERT_EQ(sizes.size(), 7u);
+        // By frame 200 (under 3 s of the video) much of what was encoded is in the file.
+        EXPECT_GT(sizes[2], sizes[0] + 20000);
+        EXPECT_GT(sizes[6], sizes[2]);
     }
-    ASSERT_TRUE(finish_video_writer(*writer, error)) << error;
-    struct stat st {};
-    ASSERT_EQ(::stat(settings.path.c_str(), &st), 0);
-    ASSERT_EQ(sizes.size(), 7u);
-    // By frame 200 (under 3 s of the video) much of what was encoded is in the file.
-    EXPECT_GT(sizes[2], sizes[0] + 20000);
-    EXPECT_GT(sizes[6], sizes[2]);
 }
 
 }  // namespace
