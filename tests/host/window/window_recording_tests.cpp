@@ -146,8 +146,14 @@ TEST_F(OffscreenWindow, ARecordingStoppedBeforeItsFirstPictureLeavesNoFile) {
     std::thread keys([&] {
         while (!done && !SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        push_record_key();   // both taken in one look at the events, before any picture
-        push_record_key();
+        // Both at once (one call adds them together), so one look at the events takes both.
+        SDL_Event both[2]{};
+        for (SDL_Event& e : both) {
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = SDL_SCANCODE_F5;
+            e.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
+        }
+        SDL_PeepEvents(both, 2, SDL_ADDEVENT, 0, 0);
     });
     ::testing::internal::CaptureStderr();
     const int status = testing::run_hollomer({"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig",
