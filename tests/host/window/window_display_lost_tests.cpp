@@ -22,6 +22,7 @@ TEST(WindowDisplayLost, TheServerGoingAwayEndsTheRunWithItsOutputsComplete) {
         "cd " + dir.path() +
         "\nXvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>display 2>/dev/null & server=$!"
         "\nfor i in $(seq 100); do [ -s display ] && break; sleep 0.1; done"
+        "\n[ -s display ] || { echo 'no X server'; exit; }"
         "\nDISPLAY=:$(cat display) SDL_AUDIODRIVER=dummy " HOLLOMER_BUILD_DIR "/hollomer --dir=" HOLLOMER_BUILD_DIR
         " --window -noconfig --wav=run.wav --screenshot=70:shown.png 2>err & demo=$!"
         // Stopped once the show is under way (a second of it shown).
@@ -29,7 +30,8 @@ TEST(WindowDisplayLost, TheServerGoingAwayEndsTheRunWithItsOutputsComplete) {
         "\nkill $server"
         "\n( sleep 30; kill -9 $demo ) >/dev/null 2>&1 & guard=$!"
         "\nwait $demo; echo \"status=$?\"; kill $guard 2>/dev/null\n";
-    std::string out = testing::command_output("sh -c '" + script + "'");
+    const std::string out = testing::command_output("sh -c '" + script + "'");
+    if (out.find("no X server") != std::string::npos) GTEST_SKIP() << "Xvfb did not start";
     const std::string err = testing::read_text_file(dir.file("err"));
     EXPECT_NE(out.find("status=129"), std::string::npos) << out << err;
     EXPECT_NE(err.find("hollomer: the window's display went away"), std::string::npos) << err;
