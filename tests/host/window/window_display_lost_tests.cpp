@@ -20,9 +20,10 @@ TEST(WindowDisplayLost, TheServerGoingAwayEndsTheRunWithItsOutputsComplete) {
     testing::TempDir dir;
     const std::string script =
         "cd " + dir.path() +
-        "\nXvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>display 2>/dev/null & server=$!"
+        "\nXvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>display >/dev/null 2>&1 & server=$!"
+        "\ntrap \"kill $server 2>/dev/null\" EXIT"
         "\nfor i in $(seq 100); do [ -s display ] && break; sleep 0.1; done"
-        "\n[ -s display ] || { echo 'no X server'; exit; }"
+        "\n[ -s display ] || { echo no X server; exit; }"
         "\nDISPLAY=:$(cat display) SDL_AUDIODRIVER=dummy " HOLLOMER_BUILD_DIR "/hollomer --dir=" HOLLOMER_BUILD_DIR
         " --window -noconfig --wav=run.wav --screenshot=70:shown.png 2>err & demo=$!"
         // Stopped once the show is under way (a second of it shown).
