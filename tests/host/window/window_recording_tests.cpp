@@ -60,12 +60,14 @@ double likeness(const std::vector<float>& part, const std::vector<float>& whole,
     return both / std::sqrt(part_energy * whole_energy + 1e-12);
 }
 
-void push_record_key() {
+// Ctrl+Shift+F5, `count` times in one call (added to SDL's queue together).
+void push_record_key(int count = 1) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = SDL_SCANCODE_F5;
     e.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
-    SDL_PushEvent(&e);
+    std::vector<SDL_Event> events(static_cast<size_t>(count), e);
+    SDL_PeepEvents(events.data(), count, SDL_ADDEVENT, 0, 0);
 }
 
 off_t file_size(const std::string& path) {
@@ -146,14 +148,7 @@ TEST_F(OffscreenWindow, ARecordingStoppedBeforeItsFirstPictureLeavesNoFile) {
     std::thread keys([&] {
         while (!done && !SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // Both at once (one call adds them together), so one look at the events takes both.
-        SDL_Event both[2]{};
-        for (SDL_Event& e : both) {
-            e.type = SDL_KEYDOWN;
-            e.key.keysym.scancode = SDL_SCANCODE_F5;
-            e.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
-        }
-        SDL_PeepEvents(both, 2, SDL_ADDEVENT, 0, 0);
+        push_record_key(2);   // together, so one look at the events takes both
     });
     ::testing::internal::CaptureStderr();
     const int status = testing::run_hollomer({"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig",
