@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/host_options.h"
+#include "support/env_guard.h"
 #include "support/run_helpers.h"
 #include "support/test_archive.h"
 
@@ -52,19 +52,12 @@ std::vector<std::string> names_in(const std::string& dir) {
 // lives, so that what a run leaves there is seen.
 class OwnTemporaryDirectory {
 public:
-    OwnTemporaryDirectory() {
-        if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-        ::setenv("TMPDIR", dir_.path().c_str(), 1);
-    }
-    ~OwnTemporaryDirectory() {
-        if (saved_) ::setenv("TMPDIR", saved_->c_str(), 1);
-        else ::unsetenv("TMPDIR");
-    }
+    OwnTemporaryDirectory() { env_.set("TMPDIR", dir_.path().c_str()); }
     const TempDir& dir() const { return dir_; }
 
 private:
     TempDir dir_;
-    std::optional<std::string> saved_;
+    testing::EnvGuard env_;   // after dir_: TMPDIR is put back before the folder goes
 };
 
 // The frame log of a whole -noconfig -vsync3 run without sound, from the archive that `place`

@@ -128,7 +128,8 @@ std::string with_kept_state(std::string_view text, const KeptState& state) {
 }
 
 std::string kept_state_path() {
-    // The base directory specification: a relative XDG_STATE_HOME is to be ignored.
+    // A relative XDG_STATE_HOME is ignored, as XDG-aware programs do: it would name a
+    // different place from every directory the program is started in.
     const char* state_home = std::getenv("XDG_STATE_HOME");
     if (state_home && state_home[0] == '/') return std::string(state_home) + "/hollomer/state";
     const char* home = std::getenv("HOME");

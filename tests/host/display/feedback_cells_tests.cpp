@@ -8,6 +8,7 @@
 
 #include "host/display/feedback_cells.h"
 #include "host/viewer/viewer_keys.h"
+#include "support/sample_feedback.h"
 
 namespace hollomer {
 namespace {
@@ -24,14 +25,7 @@ bool clear_row(const FeedbackCells& cells, int row) {
     return true;
 }
 
-Feedback everything() {
-    Feedback f;
-    f.state = "paused";
-    f.message = "volume 70";
-    f.recording = "rec 0:12";
-    f.where = WhereWeAre{"space_poem", "0:42 / 3:10", 0.25, {0.0, 0.5}};
-    return f;
-}
+Feedback everything() { return testing::sample_feedback("volume 70"); }
 
 TEST(FeedbackCells, NothingToSayLeavesEveryCellClear) {
     const FeedbackCells cells = feedback_cells(Feedback{}, 80, 24, FeedbackLayout::over_picture, true);

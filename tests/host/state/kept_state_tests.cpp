@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "host/state/kept_state.h"
+#include "support/env_guard.h"
 #include "support/run_helpers.h"
 #include "support/test_archive.h"
 
@@ -53,22 +53,18 @@ TEST(KeptState, WritingKeepsTheLinesItDoesNotKnow) {
     EXPECT_EQ(with_kept_state("colour=blue", {30}), "colour=blue\nvolume=30\n");
 }
 
-TEST(KeptState, ThePlaceFollowsTheBaseDirectorySpecification) {
-    const char* old_state = std::getenv("XDG_STATE_HOME");
-    const std::string kept_state_home = old_state ? old_state : "";
-    const char* old_home = std::getenv("HOME");
-    const std::string kept_home = old_home ? old_home : "";
-    ::setenv("HOME", "/home/viewer", 1);
-    ::setenv("XDG_STATE_HOME", "/var/state", 1);
+// XDG_STATE_HOME when it is a whole path, else the home's .local/state, else nowhere.
+TEST(KeptState, ThePlaceIsTheStateHomeOrTheHomesLocalState) {
+    testing::EnvGuard env;
+    env.set("HOME", "/home/viewer");
+    env.set("XDG_STATE_HOME", "/var/state");
     EXPECT_EQ(kept_state_path(), "/var/state/hollomer/state");
-    ::setenv("XDG_STATE_HOME", "relative/state", 1);   // to be ignored
+    env.set("XDG_STATE_HOME", "relative/state");   // ignored
     EXPECT_EQ(kept_state_path(), "/home/viewer/.local/state/hollomer/state");
-    ::unsetenv("XDG_STATE_HOME");
+    env.set("XDG_STATE_HOME", nullptr);
     EXPECT_EQ(kept_state_path(), "/home/viewer/.local/state/hollomer/state");
-    ::unsetenv("HOME");
+    env.set("HOME", nullptr);
     EXPECT_EQ(kept_state_path(), "");
-    if (old_home) ::setenv("HOME", kept_home.c_str(), 1);
-    if (old_state) ::setenv("XDG_STATE_HOME", kept_state_home.c_str(), 1);
 }
 
 TEST(KeptState, SavedAndLoadedAndLeftAloneWhenItCannotBe) {
@@ -114,11 +110,10 @@ TEST(KeptState, SavedAndLoadedAndLeftAloneWhenItCannotBe) {
 TEST(KeptState, AWindowRunStartsAtTheVolumeTheLastOneLeft) {
     if (!testing::path_exists(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN")) GTEST_SKIP() << "the demo's archive is not built";
     testing::TempDir dir;
-    const char* old = std::getenv("XDG_STATE_HOME");
-    const std::string kept = old ? old : "";
-    ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::EnvGuard env;
+    env.set("XDG_STATE_HOME", dir.path().c_str());
+    env.set("SDL_VIDEODRIVER", "offscreen");
+    env.set("SDL_AUDIODRIVER", "dummy");
     const auto run = [](const std::string& keys, const std::string& more = "") {
         std::vector<std::string> args = {"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3",
                                          "-nosound", "--start=end_screen", "--keys=" + keys + ",esc@12885"};
@@ -145,15 +140,11 @@ TEST(KeptState, AWindowRunStartsAtTheVolumeTheLastOneLeft) {
     EXPECT_EQ(inode(), before);
 
     std::ofstream(dir.file("in-the-way")) << "x";
-    ::setenv("XDG_STATE_HOME", dir.file("in-the-way").c_str(), 1);
+    env.set("XDG_STATE_HOME", dir.file("in-the-way").c_str());
     const auto unwritable = run("-@12880");
     EXPECT_EQ(unwritable.first, 0);
     EXPECT_EQ(unwritable.second, "hollomer: cannot keep the volume in " + dir.file("in-the-way/hollomer/state") +
                                      ": Not a directory\n");
-    ::unsetenv("SDL_VIDEODRIVER");
-    ::unsetenv("SDL_AUDIODRIVER");
-    if (old) ::setenv("XDG_STATE_HOME", kept.c_str(), 1);
-    else ::unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

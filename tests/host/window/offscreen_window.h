@@ -1,49 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The hollomer developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window tests' fixture: SDL's offscreen driver, with environment variables set for one
-// test and put back after it.
+// test and put back after it, and a striped mode 13h picture to draw.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "host/stop_signals.h"
+#include "support/env_guard.h"
 #include "platform/machine.h"
 
 namespace hollomer::testing {
-
-// Sets environment variables for one test and puts the old values back.
-class EnvGuard {
-public:
-    void set(const char* name, const char* value) {
-        remember(name);
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvGuard() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    void remember(const char* name) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // SDL's offscreen driver draws as a window on the desktop would, without a display. Its
 // software renderer keeps the graphics drivers (whose own allocations the leak checker would
@@ -59,6 +29,14 @@ protected:
     }
     EnvGuard env_;
 };
+
+// Mode 13h with stripes of `colours` colours, the palette stepped by `step` (a picture whose
+// every pixel shows where it was drawn).
+inline void paint_stripes(Machine& m, size_t colours, size_t step) {
+    m.mode = DisplayMode::mode13h;
+    for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>(i % colours + 1);
+    for (size_t i = 0; i < m.dac.entries.size(); ++i) m.dac.entries[i] = static_cast<uint8_t>(i * step % 64);
+}
 
 inline uint32_t argb(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 

@@ -218,9 +218,7 @@ TEST_F(OffscreenWindow, FittedPictureAfterATextScreenIsAsBefore) {
 // and the picture is laid out (and drawn whole) for the size it really has, on either path.
 TEST_F(OffscreenWindow, FullscreenNobodyGrantsLeavesTheWindowAsItIs) {
     Machine& m = pc();
-    m.mode = DisplayMode::mode13h;
-    for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>(i % 7 + 1);
-    for (size_t i = 0; i < m.dac.entries.size(); ++i) m.dac.entries[i] = static_cast<uint8_t>(i * 5 % 64);
+    testing::paint_stripes(m, 7, 5);
     for (WindowRenderer renderer : {WindowRenderer::software, WindowRenderer::gpu}) {
         for (bool granted : {false, true}) {
             SCOPED_TRACE(std::string(renderer == WindowRenderer::software ? "own drawing" : "renderer") +

@@ -18,6 +18,7 @@
 #include "platform/display_frame.h"
 #include "platform/machine.h"
 #include "support/run_helpers.h"
+#include "support/sample_feedback.h"
 #include "support/test_archive.h"
 
 namespace hollomer {
@@ -59,11 +60,7 @@ TEST_F(OffscreenWindow, FeedbackIsDrawnOverThePictureAndNeverIntoTheDisplay) {
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     for (auto& p : m.vga) p = static_cast<uint8_t>(next());
     for (auto& d : m.dac.entries) d = static_cast<uint8_t>(next() & 0x3F);
-    Feedback feedback;
-    feedback.state = "paused";
-    feedback.message = "volume 70";
-    feedback.recording = "rec 0:12";
-    feedback.where = WhereWeAre{"space_poem", "0:42 / 3:10", 0.25, {0.0, 0.5}};
+    const Feedback feedback = testing::sample_feedback("volume 70");
     for (WindowRenderer renderer : {WindowRenderer::gpu, WindowRenderer::software}) {
         SCOPED_TRACE(renderer == WindowRenderer::software ? "own drawing" : "renderer");
         SdlWindow w;
@@ -121,14 +118,8 @@ TEST_F(OffscreenWindow, FeedbackIsDrawnOverThePictureAndNeverIntoTheDisplay) {
 // never put back into the new one, and nothing outside the new surface is sent.
 TEST_F(OffscreenWindow, FeedbackSurvivesTheWindowChangingSize) {
     Machine& m = pc();
-    m.mode = DisplayMode::mode13h;
-    for (size_t i = 0; i < m.vga.size(); ++i) m.vga[i] = static_cast<uint8_t>(i % 13 + 1);
-    for (size_t i = 0; i < m.dac.entries.size(); ++i) m.dac.entries[i] = static_cast<uint8_t>(i * 7 % 64);
-    Feedback feedback;
-    feedback.state = "paused";
-    feedback.message = "recorded hollomer-0001.mp4";
-    feedback.recording = "rec 0:12";
-    feedback.where = WhereWeAre{"space_poem", "0:42 / 3:10", 0.25, {0.0, 0.5}};
+    testing::paint_stripes(m, 13, 7);
+    const Feedback feedback = testing::sample_feedback("recorded hollomer-0001.mp4");
     SdlWindow w;
     std::string why_not;
     ASSERT_TRUE(sdl_window_open(w, {1, false, WindowRenderer::software}, why_not)) << why_not;
