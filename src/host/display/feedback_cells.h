@@ -35,6 +35,7 @@ struct FeedbackCells {
     std::vector<FeedbackCell> cells;          // rows x columns, row-major
     bool any = false;                         // some cell is not clear
     const FeedbackCell& at(int column, int row) const { return cells[static_cast<size_t>(row) * columns + column]; }
+    bool operator==(const FeedbackCells&) const = default;
 };
 
 // in_window: the keys table lists the window's keys (else the terminal's).

@@ -166,8 +166,6 @@ void flash_status(Viewer& v, const std::string& status) {
     viewer_refresh(v);
 }
 
-void expire_status(Viewer& v) { viewer_refresh(v); }
-
 void say_seeking(Viewer& v, bool seeking) {
     if (v.seeking_said == seeking) return;
     v.seeking_said = seeking;

@@ -114,7 +114,6 @@ void viewer_pause(Viewer& v, int64_t retrace);
 std::string standing_status(const Viewer& v);
 void set_status(Viewer& v, const std::string& status);
 void flash_status(Viewer& v, const std::string& status);
-void expire_status(Viewer& v);
 void say_seeking(Viewer& v, bool seeking);
 
 // A seek has arrived: the scene it landed on is said and where we are shown for a while.

@@ -31,6 +31,15 @@ std::vector<SDL_Rect> drawn_rects(const FeedbackOverlay& o, const PictureRect& p
     return rects;
 }
 
+// The cells as pixels, painted again only when they changed (the picture under them changes
+// far more often).
+void paint_image(FeedbackOverlay& o) {
+    if (o.image_cells == o.cells && o.image_cell_height == o.grid.cell_height && !o.image.empty()) return;
+    paint_feedback(o.cells, o.grid.cell_height, o.image);
+    o.image_cells = o.cells;
+    o.image_cell_height = o.grid.cell_height;
+}
+
 // Over SDL's renderer: the cells as a texture, made again only when they change, blended over
 // the picture and scaled up nearest-neighbour.
 void draw_over_renderer(SdlWindow& w, FeedbackOverlay& o, const PictureRect& picture) {
@@ -47,7 +56,7 @@ void draw_over_renderer(SdlWindow& w, FeedbackOverlay& o, const PictureRect& pic
         o.texture_cells.clear();
     }
     if (o.texture_cells != o.cells.cells) {
-        paint_feedback(o.cells, o.grid.cell_height, o.image);
+        paint_image(o);
         SDL_UpdateTexture(o.texture, nullptr, o.image.data(), width * 4);
         o.texture_cells = o.cells.cells;
     }
@@ -82,7 +91,7 @@ void draw_over_surface(SdlWindow& w, FeedbackOverlay& o, const PictureRect& pict
     if (!surface || surface->format->BytesPerPixel != 4) return;
     const std::vector<SDL_Rect> rects = drawn_rects(o, picture);
     if (rects.empty()) return;
-    paint_feedback(o.cells, o.grid.cell_height, o.image);
+    paint_image(o);
     const SDL_PixelFormat* format = surface->format;
     const bool xrgb = format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 && format->Bmask == 0xFF;
     const int image_width = o.cells.columns * feedback_cell_width;

@@ -29,6 +29,8 @@ struct FeedbackOverlay {
     FeedbackGrid grid;                    // laid out for the picture as last drawn
     FeedbackCells cells;
     std::vector<uint32_t> image;          // the cells at one pixel per font pixel
+    FeedbackCells image_cells;            // the cells `image` shows, at this cell height
+    int image_cell_height = 0;
     // SDL's renderer: the cells as a texture, and the cells it holds.
     SDL_Texture* texture = nullptr;
     int texture_width = 0, texture_height = 0;
