@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -75,6 +76,33 @@ off_t file_size(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
+struct WindowRun {
+    int status = -1;
+    std::string err;   // what it wrote on standard error
+};
+
+// The program run in the window from `dir` (recordings go to the current directory), while
+// `keys` types on another thread once the window's video is up; `keys` is told when the run
+// has ended.
+WindowRun run_window_in(const testing::TempDir& dir, const std::vector<std::string>& args,
+                        const std::function<void(const std::atomic<bool>& done)>& keys) {
+    WindowRun run;
+    char here[4096];
+    if (!::getcwd(here, sizeof here) || ::chdir(dir.path().c_str()) != 0) return run;
+    std::atomic<bool> done{false};
+    std::thread typing([&] {
+        while (!done && !SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        keys(done);
+    });
+    ::testing::internal::CaptureStderr();
+    run.status = testing::run_hollomer(args);
+    run.err = ::testing::internal::GetCapturedStderr();
+    done = true;
+    typing.join();
+    if (::chdir(here) != 0) run.status = -1;
+    return run;
+}
+
 // A recording made with Ctrl+Shift+F5 (SDL's dummy audio driver: no sound reaches a device)
 // holds the soundtrack from its first picture to its last, FM and General MIDI: the run's WAV
 // from where it started, as long as the pictures.
@@ -84,12 +112,7 @@ TEST_F(OffscreenWindow, ARecordingHoldsTheSoundtrackFromItsStart) {
     for (const char* device : {"-sb", "-mpu401"}) {
         SCOPED_TRACE(device);
         testing::TempDir dir;
-        char here[4096];
-        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-        ASSERT_EQ(::chdir(dir.path().c_str()), 0);   // recordings go to the current directory
-        std::atomic<bool> done{false};
-        std::thread keys([&] {
-            while (!done && !SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto keys = [&](const std::atomic<bool>& done) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             push_record_key();
             // Stopped once pictures are being written (the seek and loading the encoder take a
@@ -99,17 +122,14 @@ TEST_F(OffscreenWindow, ARecordingHoldsTheSoundtrackFromItsStart) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::this_thread::sleep_for(std::chrono::milliseconds(2000));
             push_record_key();
-        });
-        ::testing::internal::CaptureStderr();
-        const int status = testing::run_hollomer({"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig",
-                                                  "-vsync3", device, "--start=plasma_greetings",
-                                                  "--keys=esc@10700,esc@10750", "--wav=" + dir.file("run.wav")});
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        done = true;
-        keys.join();
-        ASSERT_EQ(::chdir(here), 0);
-        EXPECT_EQ(status, 0);
-        ASSERT_NE(err.find("recorded hollomer-0001.mp4"), std::string::npos) << err;
+        };
+        const WindowRun window =
+            run_window_in(dir,
+                          {"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig", "-vsync3", device,
+                           "--start=plasma_greetings", "--keys=esc@10700,esc@10750", "--wav=" + dir.file("run.wav")},
+                          keys);
+        EXPECT_EQ(window.status, 0);
+        ASSERT_NE(window.err.find("recorded hollomer-0001.mp4"), std::string::npos) << window.err;
 
         const testing::DecodedVideo v = testing::decode_video(dir.file("hollomer-0001.mp4"), {}, true);
         ASSERT_EQ(v.error, "");
@@ -141,23 +161,14 @@ TEST_F(OffscreenWindow, ARecordingHoldsTheSoundtrackFromItsStart) {
 TEST_F(OffscreenWindow, ARecordingStoppedBeforeItsFirstPictureLeavesNoFile) {
     if (!testing::path_exists(HOLLOMER_BUILD_DIR "/HOLLOMER.BIN")) GTEST_SKIP() << "the demo's archive is not built";
     testing::TempDir dir;
-    char here[4096];
-    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-    std::atomic<bool> done{false};
-    std::thread keys([&] {
-        while (!done && !SDL_WasInit(SDL_INIT_VIDEO)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        push_record_key(2);   // together, so one look at the events takes both
-    });
-    ::testing::internal::CaptureStderr();
-    const int status = testing::run_hollomer({"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig",
-                                              "-nosound", "--start=plasma_greetings", "--keys=esc@10500,esc@10550"});
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    done = true;
-    keys.join();
-    ASSERT_EQ(::chdir(here), 0);
-    EXPECT_EQ(status, 0);
+    const WindowRun run = run_window_in(dir, {"--window", "--scale=1", "--dir=" HOLLOMER_BUILD_DIR, "-noconfig",
+                                              "-nosound", "--start=plasma_greetings", "--keys=esc@10500,esc@10550"},
+                                        [](const std::atomic<bool>&) {
+                                            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                                            push_record_key(2);   // together: one look at the events takes both
+                                        });
+    EXPECT_EQ(run.status, 0);
+    const std::string& err = run.err;
     EXPECT_NE(err.find("hollomer-0001.mp4 not kept: it was stopped before its first picture"), std::string::npos) << err;
     EXPECT_EQ(err.find("recorded"), std::string::npos) << err;
     EXPECT_FALSE(testing::path_exists(dir.file("hollomer-0001.mp4")));
